@@ -1,0 +1,2 @@
+// Entry point; wired to the real terminal, keyboard, clock and system later.
+int main() { return 0; }

@@ -1,0 +1,38 @@
+// The program's one failure exception. Every failing console, command,
+// directory or file operation throws it; only the traps of the application
+// core catch it.
+#pragma once
+
+#include <exception>
+
+enum class FailureKind {
+    IllegalFunctionCall,
+    OutOfMemory,
+    FileNotFound,
+    PathNotFound,
+    PermissionDenied,
+    PathFileAccessError,
+    DiskFull,
+    BadRecordNumber,
+    InputPastEndOfFile,
+};
+
+// The kind's name as the report of an untrapped failure shows it,
+// e.g. "Path not found".
+const char* FailureKindName(FailureKind kind);
+
+class Failure : public std::exception {
+public:
+    explicit Failure(FailureKind kind) : kind_(kind) {}
+    FailureKind Kind() const { return kind_; }
+    const char* what() const noexcept override { return FailureKindName(kind_); }
+
+private:
+    FailureKind kind_;
+};
+
+[[noreturn]] void Fail(FailureKind kind);
+
+// The one place where host error numbers become failure kinds. `fallback`
+// is the kind for errors that have no closer meaning for the operation.
+FailureKind FailureKindFromErrno(int error, FailureKind fallback);
