@@ -22,6 +22,9 @@ public:
     // Puts the terminal as it was found (for a host command), and takes it again.
     virtual void Release() = 0;
     virtual void Acquire() = 0;
+    // True once after something outside the program changed what the terminal
+    // shows (the program was stopped and continued, say): everything is sent again.
+    virtual bool TakeRepaintRequest() { return false; }
 };
 
 class Input {
