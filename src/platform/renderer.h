@@ -20,6 +20,9 @@ struct Renderer {
     int cursorColumn = 0;
     bool attributeKnown = false;
     Attribute attribute;  // colours in force on the terminal
+    bool cursorVisibilityKnown = false;
+    bool cursorVisible = false;
+    bool wipe = false;  // set by ForceRepaint: the whole terminal is cleared first
 };
 
 // The bytes that bring the terminal from what it shows to the model, and the
