@@ -35,4 +35,5 @@ void ForgetScreen(Renderer& renderer);
 // After a resize or a stop: every cell is sent again on the next render.
 void ForceRepaint(Renderer& renderer, ScreenModel& screen);
 // The notice shown instead of the screen while the terminal is smaller than 80 x 25.
+// It clears the whole terminal: ForceRepaint before the next RenderChanges.
 std::string RenderTooSmallNotice(TerminalSize size, const RenderOptions& options);
