@@ -1,0 +1,7 @@
+#!/bin/sh
+# Runs the benchmarks built in the folder given (default build-bench).
+set -e
+BUILD=${1:-build-bench}
+
+# The list window drawn through the markup onto the screen model; target well under 50 us.
+"$BUILD/bench_list_window" --benchmark_min_time=0.5

@@ -1,0 +1,72 @@
+// A fresh console for each test: blank screen in 7 on 0, cursor at 1,1, and
+// the colour memory of the escape interpreter as at program start.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "platform/console.h"
+#include "render/ansi_write.h"
+
+class ScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ResetSgrMemory();
+        SetColor(7, 0);
+        ClearScreen();
+    }
+
+    static const Cell& At(int row, int column) { return TheScreen().cells[row - 1][column - 1]; }
+
+    // The characters of one row from `from` to `to`, for messages that show the region at fault.
+    static std::string Text(int row, int from, int to) {
+        std::string text;
+        for (int column = from; column <= to; ++column) text += static_cast<char>(At(row, column).character);
+        return text;
+    }
+
+    static Attribute Colors(int foreground, int background) {
+        Attribute attribute;
+        attribute.foreground = static_cast<uint8_t>(foreground);
+        attribute.background = static_cast<uint8_t>(background);
+        return attribute;
+    }
+
+    // Every cell of `text` at row/column carries `foreground` on `background`.
+    static void ExpectText(int row, int column, const std::string& text, int foreground, int background) {
+        ASSERT_LE(column + static_cast<int>(text.size()) - 1, SCREEN_COLUMNS);
+        EXPECT_EQ(Text(row, column, column + static_cast<int>(text.size()) - 1), text) << "row " << row;
+        for (size_t i = 0; i < text.size(); ++i) {
+            const Attribute& a = At(row, column + static_cast<int>(i)).attribute;
+            EXPECT_EQ(a.foreground, foreground) << "row " << row << " column " << column + i;
+            EXPECT_EQ(a.background, background) << "row " << row << " column " << column + i;
+        }
+    }
+
+    static void ExpectCursor(int row, int column) {
+        EXPECT_EQ(CursorRow(), row);
+        EXPECT_EQ(CursorColumn(), column);
+    }
+
+    static void ExpectColor(int foreground, int background) {
+        EXPECT_EQ(TheScreen().foreground, foreground);
+        EXPECT_EQ(TheScreen().background, background);
+    }
+
+    static bool ScreenBlank() {
+        for (int row = 1; row <= SCREEN_ROWS; ++row)
+            for (int column = 1; column <= SCREEN_COLUMNS; ++column)
+                if (At(row, column).character != ' ') return false;
+        return true;
+    }
+};
+
+inline void PrintTo(const SgrState& state, std::ostream* out) {
+    auto number = [](std::optional<int> n) { return n ? std::to_string(*n) : std::string("absent"); };
+    *out << "{" << state.Intensity << ", " << number(state.Foreground) << ", " << number(state.Background) << "}";
+}
+
+inline std::string Esc(const std::string& rest) { return "\x1b" + rest; }
