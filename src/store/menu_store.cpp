@@ -1,0 +1,66 @@
+#include "store/menu_store.h"
+
+#include "core/failure_traps.h"
+#include "platform/console.h"
+#include "platform/system.h"
+
+std::array<MenuEntry, MENU_CAPACITY + 1> MenuTable;
+
+namespace {
+
+const MenuEntry DEFAULT_MENU[] = {
+    {"`@S`3hell `@t`3o `@D`3os", "COMMAND", "C:\\"},
+    {"`%M`7S-`%D`7OS `%E`7ditor", "EDIT", "C:\\DOS"},
+    {"`#Q`5-Basic", "QBASIC", "C:\\DOS"},
+    {"`$D`6os `$H`6elp", "HELP", "C:\\DOS"},
+    {"`7W`2indows", "WIN", "C:\\WINDOWS"},
+};
+
+// Only blanks are trimmed: tabs and the zero bytes of a short file stay.
+std::string TrimBlanks(const std::string& text) {
+    size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return "";
+    size_t last = text.find_last_not_of(' ');
+    return text.substr(first, last - first + 1);
+}
+
+void SetRecord(const MenuEntry& entry) {
+    SetRecordField(NAME_FIELD, MENU_FIELD_SIZE, entry.Name);
+    SetRecordField(COMMAND_FIELD, MENU_FIELD_SIZE, entry.Command);
+    SetRecordField(DIRECTORY_FIELD, MENU_FIELD_SIZE, entry.Directory);
+}
+
+}  // namespace
+
+void LoadMenu() {
+    ClearScreen();
+    OpenRecordFile(MENU_FILE, MENU_RECORD_SIZE);
+    for (int n = 1; n <= MENU_CAPACITY; ++n) {
+        ReadRecord(n);
+        MenuTable[n].Name = TrimBlanks(RecordField(NAME_FIELD, MENU_FIELD_SIZE));
+        MenuTable[n].Command = TrimBlanks(RecordField(COMMAND_FIELD, MENU_FIELD_SIZE));
+        MenuTable[n].Directory = TrimBlanks(RecordField(DIRECTORY_FIELD, MENU_FIELD_SIZE));
+    }
+    CloseFile();
+}
+
+void CreateDefaultMenu() {
+    CloseFile();
+    ArmTrap(FailureTrap::MenuWriteTrap);
+    OpenRecordFile(MENU_FILE, MENU_RECORD_SIZE);
+    SetRecord(MenuEntry{});
+    for (int n = 1; n <= MENU_CAPACITY; ++n) WriteRecord(n);
+    int n = 1;
+    for (const MenuEntry& entry : DEFAULT_MENU) {
+        SetRecord(entry);
+        WriteRecord(n++);
+    }
+    CloseFile();
+}
+
+void SaveEntry(int n) {
+    OpenRecordFile(MENU_FILE, MENU_RECORD_SIZE);
+    SetRecord(MenuTable[n]);
+    WriteRecord(n);
+    CloseFile();
+}

@@ -1,0 +1,33 @@
+// The menu entries in memory and their file MENU.ZEL: fixed records of three
+// blank-padded fields, record n for entry n, no header.
+#pragma once
+
+#include <array>
+#include <string>
+
+constexpr int MENU_CAPACITY = 50;
+constexpr const char* MENU_FILE = "MENU.ZEL";
+constexpr int MENU_RECORD_SIZE = 240;
+constexpr int MENU_FIELD_SIZE = 80;
+constexpr int NAME_FIELD = 0;
+constexpr int COMMAND_FIELD = 80;
+constexpr int DIRECTORY_FIELD = 160;
+
+struct MenuEntry {
+    std::string Name;  // may hold colour codes
+    std::string Command;
+    std::string Directory;
+    bool operator==(const MenuEntry&) const = default;
+};
+
+// Entries 1 to MENU_CAPACITY; element 0 is not used. Replaced whole by LoadMenu.
+extern std::array<MenuEntry, MENU_CAPACITY + 1> MenuTable;
+
+// Clears the screen and reads all 50 records into the MenuTable, creating an
+// empty file when there is none.
+void LoadMenu();
+// Writes a new menu file: 50 blank records, then the five default entries.
+// Failures from here on are reported as a failure to write the menu file.
+void CreateDefaultMenu();
+// Writes entry n of the MenuTable back to record n; values are cut to 80 characters.
+void SaveEntry(int n);
