@@ -239,7 +239,7 @@ TEST_F(AnsiWriteTest, AnEscapeDropsTheOpenSequence) {
 
 TEST_F(AnsiWriteTest, LineFeedAndBackspaceInsideASequenceActAtOnce) {
     MoveCursor(4, 10);
-    AnsiWrite(Esc("[1\n;3\b1;40m") + "z");
+    AnsiWrite(Esc("[\n1;3\b1;40m") + "z");
     ExpectText(4, 9, "z", 12, 0);
 }
 
