@@ -1,0 +1,127 @@
+#include "platform/signals.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+
+#include "platform/tty.h"
+
+namespace {
+
+constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+constexpr int INTERRUPT_SIGNALS[] = {SIGINT, SIGQUIT};
+
+// What a crash signal did before we came (the default action, or a
+// sanitizer's report), to hand the crash on to.
+struct sigaction crashBefore[NSIG];
+struct sigaction interruptsBefore[NSIG];
+bool ignoringInterrupts = false;
+
+void OnEndingSignal(int signal) {
+    ReleaseTerminalFromSignal(true);
+    _exit(128 + signal);
+}
+
+void OnCrash(int signal, siginfo_t* info, void*) {
+    ReleaseTerminalFromSignal(true);
+    sigaction(signal, &crashBefore[signal], nullptr);
+    // A fault comes back by itself when the handler returns to the faulting
+    // instruction; a signal that was sent (abort, kill) has to be sent again.
+    if (info == nullptr || info->si_code <= 0 || signal == SIGABRT) raise(signal);
+}
+
+void OnStop(int) {
+    int savedErrno = errno;
+    ReleaseTerminalFromSignal(true);
+    struct sigaction stop = {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours;
+    sigaction(SIGTSTP, &stop, &ours);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, SIGTSTP);
+    sigset_t before;
+    sigprocmask(SIG_UNBLOCK, &only, &before);
+    raise(SIGTSTP);  // stops here until continued
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+    AcquireTerminalFromSignal();
+    RequestRepaintFromSignal();
+    errno = savedErrno;
+}
+
+void OnContinue(int) {
+    int savedErrno = errno;
+    AcquireTerminalFromSignal();
+    RequestRepaintFromSignal();
+    errno = savedErrno;
+}
+
+void OnResize(int) {
+    int savedErrno = errno;
+    RequestRepaintFromSignal();
+    errno = savedErrno;
+}
+
+// The handlers that touch the terminal never run inside one another.
+sigset_t TerminalSignals() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : ENDING_SIGNALS) sigaddset(&set, s);
+    for (int s : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, s);
+    return set;
+}
+
+void Handle(int signal, void (*handler)(int), int flags) {
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    action.sa_mask = TerminalSignals();
+    action.sa_flags = flags;
+    sigaction(signal, &action, nullptr);
+}
+
+}  // namespace
+
+void InstallSignalHandlers() {
+    for (int s : ENDING_SIGNALS) Handle(s, OnEndingSignal, 0);
+    Handle(SIGTSTP, OnStop, SA_RESTART);
+    Handle(SIGCONT, OnContinue, SA_RESTART);
+    Handle(SIGWINCH, OnResize, SA_RESTART);
+    for (int s : CRASH_SIGNALS) {
+        struct sigaction action = {};
+        action.sa_sigaction = OnCrash;
+        action.sa_mask = TerminalSignals();
+        action.sa_flags = SA_SIGINFO;
+        sigaction(s, &action, &crashBefore[s]);
+    }
+}
+
+void IgnoreInterrupts() {
+    if (ignoringInterrupts) return;
+    ignoringInterrupts = true;
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    for (int s : INTERRUPT_SIGNALS) sigaction(s, &ignore, &interruptsBefore[s]);
+}
+
+void RestoreInterrupts() {
+    if (!ignoringInterrupts) return;
+    ignoringInterrupts = false;
+    for (int s : INTERRUPT_SIGNALS) sigaction(s, &interruptsBefore[s], nullptr);
+}
+
+void ResetSignalsForChild() {
+    struct sigaction standard = {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    for (int s : ENDING_SIGNALS) sigaction(s, &standard, nullptr);
+    for (int s : CRASH_SIGNALS) sigaction(s, &standard, nullptr);
+    for (int s : {SIGTSTP, SIGCONT, SIGWINCH}) sigaction(s, &standard, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+}

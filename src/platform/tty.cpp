@@ -1,0 +1,271 @@
+#include "platform/tty.h"
+
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <clocale>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+
+namespace {
+
+// The restore sequence, in the same order at every way out: colours, key modes
+// (xterm's modifyOtherKeys, then the kitty protocol's flags), cursor, autowrap.
+// The termios goes back after these bytes.
+constexpr char RELEASE_BYTES[] = "\x1b[0m\x1b[>4m\x1b[<u\x1b[?25h\x1b[?7h";
+// Its mirror: modifyOtherKeys level 1 and the kitty protocol's first flag, so
+// that Ctrl+Enter arrives as a key of its own; the cursor hidden.
+constexpr char ACQUIRE_BYTES[] = "\x1b[>4;1m\x1b[>1u\x1b[?25l";
+// After a stop the terminal may have been reset under us while we held it:
+// the idempotent part of the set-up. The kitty flags are a stack; pushing them
+// twice would leave one pushed at the end.
+constexpr char REFRESH_BYTES[] = "\x1b[>4;1m\x1b[?25l";
+// Column 1 of the row below the 80 x 25 screen; the line feed scrolls a
+// terminal of exactly 25 rows instead of overwriting the last row.
+constexpr char BELOW_SCREEN_BYTES[] = "\x1b[25;1H\r\n";
+
+struct termios foundSettings;
+struct termios rawSettings;
+volatile sig_atomic_t settingsSaved = 0;
+volatile sig_atomic_t wanted = 0;  // the program holds the terminal (between Acquire and Release)
+volatile sig_atomic_t held = 0;    // our modes are on the terminal now
+volatile sig_atomic_t repaintRequested = 0;
+int wakePipe[2] = {-1, -1};
+
+// Async-signal-safe: write and poll only.
+void WriteAll(int fd, const char* data, size_t length) {
+    while (length > 0) {
+        ssize_t n = write(fd, data, length);
+        if (n > 0) {
+            data += n;
+            length -= static_cast<size_t>(n);
+        } else if (n < 0 && errno == EINTR) {
+            continue;
+        } else if (n < 0 && errno == EAGAIN) {
+            struct pollfd out = {fd, POLLOUT, 0};
+            if (poll(&out, 1, 1000) <= 0) return;
+        } else {
+            return;  // the terminal is gone; nothing left to tell it
+        }
+    }
+}
+
+void ReleaseNow(bool moveBelowScreen) {
+    if (!held) return;
+    if (moveBelowScreen) WriteAll(STDOUT_FILENO, BELOW_SCREEN_BYTES, sizeof BELOW_SCREEN_BYTES - 1);
+    WriteAll(STDOUT_FILENO, RELEASE_BYTES, sizeof RELEASE_BYTES - 1);
+    // TCSADRAIN, not TCSAFLUSH: keys typed ahead stay for whoever reads next.
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &foundSettings);
+    held = 0;
+}
+
+void AcquireNow() {
+    if (held || !settingsSaved) return;
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &rawSettings);
+    WriteAll(STDOUT_FILENO, ACQUIRE_BYTES, sizeof ACQUIRE_BYTES - 1);
+    held = 1;
+}
+
+// The signals whose handlers touch the terminal or the flags above are held
+// back while the program changes them, so a handler never sees half a change.
+class SignalsHeldBack {
+public:
+    explicit SignalsHeldBack(bool allEnding) {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTSTP);
+        sigaddset(&set, SIGCONT);
+        if (allEnding) {
+            for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, s);
+        }
+        sigprocmask(SIG_BLOCK, &set, &before_);
+    }
+    ~SignalsHeldBack() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    SignalsHeldBack(const SignalsHeldBack&) = delete;
+    SignalsHeldBack& operator=(const SignalsHeldBack&) = delete;
+
+private:
+    sigset_t before_;
+};
+
+void DrainWakePipe() {
+    char buffer[64];
+    while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
+    }
+}
+
+// The terminal hung up under us. The kernel normally says so with SIGHUP; when
+// it does not (standard input is not our controlling terminal), end the same way
+// rather than spin on a descriptor that is always "ready".
+[[noreturn]] void EndOnHangUp() {
+    raise(SIGHUP);
+    _exit(128 + SIGHUP);
+}
+
+int PollTimeout(int64_t ms) {
+    if (ms < 0) return -1;
+    return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+std::string_view LocaleCodeset() {
+    // Only the question is asked in the user's locale; the rest of the program
+    // keeps the "C" locale, so byte handling never depends on the environment.
+    static const std::string codeset = [] {
+        std::string before = setlocale(LC_CTYPE, nullptr);
+        std::string name;
+        if (setlocale(LC_CTYPE, "") != nullptr) name = nl_langinfo(CODESET);
+        setlocale(LC_CTYPE, before.c_str());
+        return name;
+    }();
+    return codeset;
+}
+
+}  // namespace
+
+bool StandardStreamsAreTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
+
+bool TakeTerminal() {
+    if (tcgetattr(STDIN_FILENO, &foundSettings) != 0) return false;
+    rawSettings = foundSettings;
+    cfmakeraw(&rawSettings);
+    rawSettings.c_cc[VMIN] = 1;
+    rawSettings.c_cc[VTIME] = 0;
+    if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    SignalsHeldBack quiet(true);
+    settingsSaved = 1;
+    wanted = 1;
+    AcquireNow();
+    return true;
+}
+
+void ReleaseTerminalFromSignal(bool moveBelowScreen) { ReleaseNow(moveBelowScreen); }
+
+void AcquireTerminalFromSignal() {
+    if (!wanted) return;
+    if (held) {
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &rawSettings);
+        WriteAll(STDOUT_FILENO, REFRESH_BYTES, sizeof REFRESH_BYTES - 1);
+        return;
+    }
+    AcquireNow();
+}
+
+void WakeFromSignal() {
+    if (wakePipe[1] < 0) return;
+    int saved = errno;
+    ssize_t ignored = write(wakePipe[1], "w", 1);  // a full pipe wakes the wait just as well
+    (void)ignored;
+    errno = saved;
+}
+
+void RequestRepaintFromSignal() {
+    repaintRequested = 1;
+    WakeFromSignal();
+}
+
+void TtyTerminal::Write(std::string_view bytes) {
+    SignalsHeldBack quiet(false);
+    WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+TerminalSize TtyTerminal::Size() {
+    struct winsize size = {};
+    if ((ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 || ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0) &&
+        size.ws_row > 0 && size.ws_col > 0) {
+        return TerminalSize{size.ws_row, size.ws_col};
+    }
+    return TerminalSize{};  // a terminal that does not know its size: assume it fits
+}
+
+bool TtyTerminal::Utf8() {
+    std::string_view codeset = LocaleCodeset();
+    return codeset == "UTF-8" || codeset == "utf8";
+}
+
+bool TtyTerminal::TrueColor() {
+    const char* value = std::getenv("COLORTERM");
+    return value != nullptr && (std::strcmp(value, "truecolor") == 0 || std::strcmp(value, "24bit") == 0);
+}
+
+void TtyTerminal::Release() {
+    SignalsHeldBack quiet(true);
+    wanted = 0;
+    ReleaseNow(false);
+}
+
+void TtyTerminal::Acquire() {
+    SignalsHeldBack quiet(true);
+    wanted = 1;
+    AcquireNow();
+}
+
+bool TtyTerminal::TakeRepaintRequest() {
+    if (!repaintRequested) return false;
+    repaintRequested = 0;
+    return true;
+}
+
+std::string TtyInput::ReadAvailable() {
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        struct pollfd in = {STDIN_FILENO, POLLIN, 0};
+        int ready = poll(&in, 1, 0);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) break;
+        if (in.revents & POLLIN) {
+            ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            if (n > 0) {
+                bytes.append(buffer, static_cast<size_t>(n));
+                continue;
+            }
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        }
+        EndOnHangUp();
+    }
+    return bytes;
+}
+
+bool TtyInput::WaitForInput(int64_t timeoutMs) {
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
+    int ready = poll(fds, wakePipe[0] < 0 ? 1 : 2, PollTimeout(timeoutMs));
+    if (ready <= 0) return false;  // timeout, or a signal: callers loop
+    if (wakePipe[0] >= 0 && (fds[1].revents & POLLIN)) DrainWakePipe();
+    if (fds[0].revents & POLLIN) return true;
+    if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) EndOnHangUp();
+    return false;
+}
+
+double SystemClock::LocalSecondsSinceMidnight() {
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    struct tm local;
+    localtime_r(&now.tv_sec, &local);
+    int hundredths = static_cast<int>(now.tv_nsec / 10'000'000);
+    return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + hundredths / 100.0;
+}
+
+int64_t SystemClock::MonotonicMs() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+void SystemClock::SleepMs(int64_t ms) {
+    if (ms <= 0) return;
+    if (wakePipe[0] < 0) {
+        struct timespec pause = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000};
+        nanosleep(&pause, nullptr);
+        return;
+    }
+    struct pollfd wake = {wakePipe[0], POLLIN, 0};
+    if (poll(&wake, 1, PollTimeout(ms)) > 0) DrainWakePipe();
+}

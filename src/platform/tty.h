@@ -1,0 +1,54 @@
+// The real terminal, keyboard bytes and clock: the tty on standard input and
+// output, and the system clock. Set-up and restore are exact mirrors, so the
+// signal handlers can put the terminal back and take it again at any moment.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/host.h"
+
+class TtyTerminal : public Terminal {
+public:
+    void Write(std::string_view bytes) override;
+    TerminalSize Size() override;
+    bool Utf8() override;
+    bool TrueColor() override;
+    void Release() override;
+    void Acquire() override;
+    bool TakeRepaintRequest() override;
+};
+
+class TtyInput : public Input {
+public:
+    std::string ReadAvailable() override;
+    bool WaitForInput(int64_t timeoutMs) override;
+};
+
+class SystemClock : public Clock {
+public:
+    double LocalSecondsSinceMidnight() override;
+    int64_t MonotonicMs() override;
+    // Sleeps on the clock alone; keys stay waiting. Returns early when a signal
+    // asks for attention (a resize, a continue): callers go by the clock.
+    void SleepMs(int64_t ms) override;
+};
+
+// Both standard input and standard output are terminals.
+bool StandardStreamsAreTerminal();
+// Saves the terminal's settings as found, makes the wake-up pipe and takes the
+// terminal: raw mode, key modes on, cursor hidden. False when the settings
+// cannot be read.
+bool TakeTerminal();
+
+// For the signal handlers: async-signal-safe (write and tcsetattr only).
+// Puts the terminal back as found, if the program holds it; with
+// moveBelowScreen the cursor goes first to column 1 below the screen's last row.
+void ReleaseTerminalFromSignal(bool moveBelowScreen);
+// Takes the terminal again if the program held it before a stop.
+void AcquireTerminalFromSignal();
+// Marks the screen for a full repaint and wakes the input wait.
+void RequestRepaintFromSignal();
+// Wakes the input wait and the clock's sleep.
+void WakeFromSignal();
