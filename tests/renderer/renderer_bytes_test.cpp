@@ -1,0 +1,172 @@
+// The exact bytes of small renders: what a change costs on the wire.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/renderer.h"
+#include "platform/screen_model.h"
+
+namespace {
+
+std::string Visible(const std::string& bytes) {
+    std::string shown;
+    for (char c : bytes) {
+        if (c == '\x1b') shown += "\\e";
+        else if (c == '\r') shown += "\\r";
+        else if (c == '\n') shown += "\\n";
+        else if (c == '\a') shown += "\\a";
+        else shown += c;
+    }
+    return shown;
+}
+
+// A renderer that has sent one cleared screen in 7 on 0 with the cursor hidden.
+struct Sent {
+    ScreenModel screen;
+    Renderer renderer;
+    RenderOptions options;
+
+    explicit Sent(bool trueColor = false) {
+        options.trueColor = trueColor;
+        ClearScreen(screen);
+        first = RenderChanges(renderer, screen, options, false);
+    }
+    std::string Render(bool showCursor = false) { return Visible(RenderChanges(renderer, screen, options, showCursor)); }
+    std::string first;
+};
+
+TEST(RendererBytes, FirstFrameIsOneClearInRealBlack) {
+    Sent sent;
+    EXPECT_EQ(Visible(sent.first), "\\e[?25l\\e[0;37;40m\\e[2J");
+}
+
+TEST(RendererBytes, NothingChangedSendsNothing) {
+    Sent sent;
+    EXPECT_EQ(sent.Render(), "");
+    // Writing the same character in the same colours is no change either.
+    MoveCursor(sent.screen, 4, 4);
+    WriteText(sent.screen, " ");
+    EXPECT_EQ(sent.Render(), "");
+}
+
+TEST(RendererBytes, OneCellCostsOneMoveOneColourChangeOneCharacter) {
+    Sent sent;
+    PutCell(sent.screen, 10, 20, 'A', {14, 1, false});
+    EXPECT_EQ(sent.Render(), "\\e[10;20H\\e[93;44mA");
+}
+
+TEST(RendererBytes, TheNextCellNeedsNoMove) {
+    Sent sent;
+    SetColor(sent.screen, 14, 1);
+    MoveCursor(sent.screen, 10, 20);
+    WriteText(sent.screen, "AB");
+    EXPECT_EQ(sent.Render(), "\\e[10;20H\\e[93;44mAB");
+}
+
+TEST(RendererBytes, MovesAndColourChangesChooseTheShortForm) {
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<int, int, char, Attribute>> cells;
+        std::string bytes;
+    } cases[] = {
+        {"column 1", {{7, 1, 'a', {7, 0, false}}}, "\\e[7Ha"},
+        {"home", {{1, 1, 'a', {7, 0, false}}}, "\\e[Ha"},
+        {"same row, a gap", {{7, 5, 'a', {7, 0, false}}, {7, 30, 'b', {7, 0, false}}}, "\\e[7;5Ha\\e[30Gb"},
+        {"same row, one unchanged blank between", {{7, 5, 'a', {7, 0, false}}, {7, 7, 'b', {7, 0, false}}}, "\\e[7;5Ha b"},
+        {"next row, column 1", {{7, 80, 'a', {7, 0, false}}, {8, 1, 'b', {7, 0, false}}}, "\\e[7;80Ha\\r\\nb"},
+        {"same column below", {{7, 40, 'a', {7, 0, false}}, {9, 41, 'b', {7, 0, false}}}, "\\e[7;40Ha\\e[2Bb"},
+        {"foreground only", {{7, 1, 'a', {12, 0, false}}, {7, 2, 'b', {4, 0, false}}}, "\\e[7H\\e[91ma\\e[31mb"},
+        {"background only", {{7, 1, 'a', {7, 1, false}}}, "\\e[7H\\e[44ma"},
+        {"a blank needs only its background", {{7, 1, 'a', {12, 1, false}}, {7, 2, ' ', {5, 1, true}}}, "\\e[7H\\e[91;44ma "},
+        {"blink on and off", {{7, 1, 'a', {7, 0, true}}, {7, 2, 'b', {7, 0, false}}}, "\\e[7H\\e[5ma\\e[25mb"},
+        {"a reset is shorter", {{7, 1, 'a', {14, 1, true}}, {7, 2, 'b', {7, 0, false}}}, "\\e[7H\\e[5;93;44ma\\e[0;37;40mb"},
+    };
+    for (const auto& c : cases) {
+        Sent sent;
+        for (const auto& [row, column, character, attribute] : c.cells)
+            PutCell(sent.screen, row, column, static_cast<uint8_t>(character), attribute);
+        EXPECT_EQ(sent.Render(), c.bytes) << c.name;
+    }
+}
+
+TEST(RendererBytes, BottomRightCellWithAutowrapOff) {
+    Sent sent;
+    PutCell(sent.screen, 25, 80, 'Z', {7, 0, false});
+    EXPECT_EQ(sent.Render(), "\\e[25;80H\\e[?7lZ\\e[?7h");
+}
+
+TEST(RendererBytes, AtMostOneBellPerRender) {
+    Sent sent;
+    WriteText(sent.screen, "\a\a\a");
+    EXPECT_EQ(sent.Render(), "\\a");
+    EXPECT_EQ(sent.Render(), "");
+}
+
+TEST(RendererBytes, CursorShownAtTheModelsCursorAndHiddenAgain) {
+    Sent sent;
+    MoveCursor(sent.screen, 12, 30);
+    EXPECT_EQ(sent.Render(true), "\\e[12;30H\\e[?25h");
+    EXPECT_EQ(sent.Render(true), "");
+    WriteText(sent.screen, "x");
+    EXPECT_EQ(sent.Render(true), "\\e[?25lx\\e[?25h") << "hidden while drawing, then back after the x";
+    EXPECT_EQ(sent.Render(false), "\\e[?25l");
+}
+
+TEST(RendererBytes, ScrollOfRows1To24IsSentAsARegionScroll) {
+    Sent sent;
+    for (int row = 1; row <= 25; ++row) {
+        MoveCursor(sent.screen, row, 1);
+        WriteText(sent.screen, "line " + std::to_string(row) + std::string(60, '-'));
+    }
+    sent.Render();
+    MoveCursor(sent.screen, 25, 1);
+    WriteLine(sent.screen, "");
+    EXPECT_EQ(sent.Render(), "\\e[1;24r\\e[24H\\n\\e[r");
+}
+
+TEST(RendererBytes, AfterAHostCommandAClearIsSentAsAClearAndTouchedCellsAgain) {
+    Sent sent;
+    ForgetScreen(sent.renderer);
+    PutCell(sent.screen, 3, 3, ' ', {7, 0, false});
+    EXPECT_EQ(sent.Render(), "\\e[?25l\\e[3;3H\\e[0;37;40m ") << "the same cell is sent again";
+    ForgetScreen(sent.renderer);
+    ClearScreen(sent.screen);
+    EXPECT_EQ(sent.Render(), "\\e[?25l\\e[0;37;40m\\e[2J");
+}
+
+TEST(RendererBytes, ForceRepaintClearsAndRedraws) {
+    Sent sent;
+    PutCell(sent.screen, 2, 2, 'q', {7, 0, false});
+    sent.Render();
+    ForceRepaint(sent.renderer, sent.screen);
+    EXPECT_EQ(sent.Render(), "\\e[?25l\\e[0;37;40m\\e[2J\\e[2;2Hq");
+}
+
+TEST(RendererBytes, TrueColourSendsTheVgaPalette) {
+    Sent sent(true);
+    EXPECT_EQ(Visible(sent.first), "\\e[?25l\\e[0;38;2;170;170;170;48;2;0;0;0m\\e[2J");
+    PutCell(sent.screen, 1, 2, 'b', {6, 0, false});
+    EXPECT_EQ(sent.Render(), "\\e[1;2H\\e[38;2;170;85;0mb") << "brown, not olive";
+}
+
+TEST(RendererBytes, CodePage437AsUtf8AndAsciiStandIn) {
+    struct Case {
+        uint8_t code;
+        std::string utf8;
+        std::string ascii;
+    } cases[] = {
+        {176, "\u2591", "."}, {178, "\u2593", "#"}, {201, "\u2554", "+"}, {205, "\u2550", "-"},
+        {179, "\u2502", "|"}, {1, "\u263a", "@"}, {27, "\u2190", "<"}, {127, "\u2302", "^"},
+        {130, "\u00e9", "e"}, {0, " ", " "}, {255, " ", " "}, {8, "\u25d8", "#"}, {225, "\u00df", "B"},
+    };
+    for (const auto& c : cases) {
+        for (const bool utf8 : {true, false}) {
+            Sent sent;
+            sent.options.utf8 = utf8;
+            PutCell(sent.screen, 5, 5, c.code, {7, 1, false});
+            EXPECT_EQ(sent.Render(), "\\e[5;5H\\e[44m" + (utf8 ? c.utf8 : c.ascii)) << "code " << int(c.code);
+        }
+    }
+}
+
+}  // namespace
