@@ -138,36 +138,48 @@ struct Painter {
         return bytes;
     }
 
-    static std::string Forward(int count) { return std::string(CSI) + (count == 1 ? "" : Number(count)) + "C"; }
+    static std::string Csi(const std::string& parameters, char final) {
+        std::string bytes(CSI);
+        bytes += parameters;
+        bytes += final;
+        return bytes;
+    }
+    static std::string Count(int count) { return count == 1 ? std::string() : Number(count); }
+    static std::string Then(std::string_view first, const std::string& second) {
+        std::string bytes(first);
+        bytes += second;
+        return bytes;
+    }
 
     void MoveTo(int row, int column) {
         const int fromRow = state.cursorRow, fromColumn = state.cursorColumn;
         if (fromRow == row && fromColumn == column) return;
-        std::string best = std::string(CSI) + (row == 1 && column == 1 ? "" : Number(row)) +
-                           (column == 1 ? "" : ";" + Number(column)) + "H";
+        std::string position = row == 1 && column == 1 ? std::string() : Number(row);
+        if (column != 1) {
+            position += ';';
+            position += Number(column);
+        }
+        std::string best = Csi(position, 'H');
         auto consider = [&best](const std::string& candidate) {
             if (candidate.size() < best.size()) best = candidate;
         };
         if (fromRow == row) {
-            consider(std::string(CSI) + Number(column) + "G");
-            consider(column == 1 ? "\r" : "\r" + Forward(column - 1));
+            consider(Csi(Number(column), 'G'));
+            consider(column == 1 ? std::string("\r") : Then("\r", Csi(Count(column - 1), 'C')));
             if (fromColumn > 0 && column > fromColumn) {
-                consider(Forward(column - fromColumn));
+                consider(Csi(Count(column - fromColumn), 'C'));
                 const int cost = RewriteCost(row, column);
                 if (cost >= 0 && static_cast<size_t>(cost) < best.size()) best = Rewrite(row, column);
             }
-            if (fromColumn > 0 && column < fromColumn) {
-                const int back = fromColumn - column;
-                consider(std::string(CSI) + (back == 1 ? "" : Number(back)) + "D");
-            }
+            if (fromColumn > 0 && column < fromColumn) consider(Csi(Count(fromColumn - column), 'D'));
         } else if (fromRow > 0) {
             if (row == fromRow + 1) {
-                consider(column == 1 ? "\r\n" : "\r\n" + Forward(column - 1));
-                consider("\r\n" + std::string(CSI) + Number(column) + "G");
+                consider(column == 1 ? std::string("\r\n") : Then("\r\n", Csi(Count(column - 1), 'C')));
+                consider(Then("\r\n", Csi(Number(column), 'G')));
             }
             if (fromColumn == column) {
                 const int rows = row > fromRow ? row - fromRow : fromRow - row;
-                consider(std::string(CSI) + (rows == 1 ? "" : Number(rows)) + (row > fromRow ? "B" : "A"));
+                consider(Csi(Count(rows), row > fromRow ? 'B' : 'A'));
             }
         }
         out += best;
