@@ -1,0 +1,118 @@
+#include "core/failure_traps.h"
+
+#include <string>
+
+#include "core/clock_time.h"
+#include "core/program.h"
+#include "core/shared_values.h"
+#include "core/start_up.h"
+#include "core/trap_handlers.h"
+#include "platform/console.h"
+#include "render/markup.h"
+#include "store/menu_store.h"
+
+namespace {
+
+FailureTrap ArmedNow = FailureTrap::NoTrap;
+// Set from a caught failure until its handler clears it; a failure meanwhile
+// is not trapped.
+bool FailureState = false;
+
+constexpr long RUN_FAILURE_PAUSE = 2 * 100;  // hundredths of a second
+
+const std::string MENU_WRITE_MESSAGE = "  Sorry, could not write to MENU.ZEL for the master menu file.";
+const std::string FATAL_MESSAGE = "Fatal error... Program aborted";
+const std::string RUN_FAILURE_MESSAGE =
+    "   `$Couldn't Find or couldn't Execute that menu option.  Check its settings.";
+
+[[noreturn]] void ReportUntrappedFailure(FailureKind kind) {
+    SetColor(7, 0);
+    if (CursorColumn() != 1) WriteLine("");
+    WriteLine(std::string("The program has ended after a failure: ") + FailureKindName(kind));
+    EndProgram(1);
+}
+
+// The menu file could not be opened for reading at start-up: write the
+// default menu, then go on with start-up. Nothing is shown.
+void MissingMenuHandler() {
+    CreateDefaultMenu();
+    ContinueStartUp();
+}
+
+// Both fatal messages end with status 1: the program gave up, and a caller
+// must not take that for an orderly end.
+void MenuWriteHandler() {
+    ClearScreen();
+    WriteLine(MENU_WRITE_MESSAGE);
+    WriteLine("");
+    EndProgram(1);
+}
+
+// The failure state stays set: whatever fails now is not trapped again.
+void GeneralFailureHandler() {
+    SetColor(7, 0);
+    ClearScreen();
+    WriteLine(FATAL_MESSAGE);
+    WriteLine("");
+    EndProgram(1);
+}
+
+// Armed before anything is shown, so that a failure of the message or the
+// pause ends the program rather than looping here. The drive and directory
+// that the failed run had made current stay current.
+void RunFailureHandler() {
+    ArmTrap(FailureTrap::GeneralFailureTrap);
+    ClearScreen();
+    WriteLine("");
+    WriteLine("");
+    PrintMarkup(RUN_FAILURE_MESSAGE + LineBreak);
+    PauseCentiseconds(RUN_FAILURE_PAUSE);
+    MenuCycle();
+}
+
+}  // namespace
+
+void ArmTrap(FailureTrap trap) { ArmedNow = trap; }
+
+void DisarmTrap() { ArmedNow = FailureTrap::NoTrap; }
+
+FailureTrap ArmedTrap() { return ArmedNow; }
+
+ProgramWork TrapFailure(FailureKind kind) {
+    if (ArmedNow == FailureTrap::NoTrap || FailureState) ReportUntrappedFailure(kind);
+    FailureState = true;
+    switch (ArmedNow) {
+    case FailureTrap::MissingMenuTrap:
+        FailureState = false;
+        return MissingMenuHandler;
+    case FailureTrap::MenuWriteTrap:
+        FailureState = false;
+        return MenuWriteHandler;
+    case FailureTrap::GeneralFailureTrap:
+        return GeneralFailureHandler;
+    case FailureTrap::RunFailureTrap:
+        FailureState = false;
+        return RunFailureHandler;
+    case FailureTrap::NoTrap:
+        break;
+    }
+    ReportUntrappedFailure(kind);
+}
+
+void ResetFailureTraps() {
+    ArmedNow = FailureTrap::NoTrap;
+    FailureState = false;
+}
+
+void PauseCentiseconds(long centiseconds) {
+    const long begin = Centiseconds(SecondsSinceMidnight());
+    for (;;) {
+        const long now = Centiseconds(SecondsSinceMidnight());
+        long elapsed = now - begin;
+        if (elapsed < 0) elapsed += DAY_CENTISECONDS;  // the clock fell back at midnight
+        if (elapsed >= centiseconds) return;
+        long end = begin + centiseconds;
+        if (now < begin) end -= DAY_CENTISECONDS;
+        WaitOnClock(SecondsFromCentiseconds(end));
+    }
+}

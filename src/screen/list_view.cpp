@@ -1,0 +1,29 @@
+#include "screen/list_view.h"
+
+#include <algorithm>
+
+#include "core/shared_values.h"
+#include "platform/console.h"
+#include "render/markup.h"
+#include "render/width.h"
+#include "store/menu_store.h"
+
+std::string NumberText(int entry) {
+    std::string text = std::to_string(entry) + ".";
+    if (text.size() < 3) text += ' ';
+    return text;
+}
+
+void DrawListRow(int screenRow, int entry, const std::string& name) {
+    SetColor(NumberColor, 0);
+    MoveCursor(screenRow, ListColumn);
+    PrintMarkup(NumberText(entry));
+    SetColor(NameColor, 0);
+    PrintMarkup(FitToWidth(name, NAME_WIDTH + CodeCharCount(name)));
+}
+
+void DrawMenuList() {
+    const int last = std::min(TopEntry + LIST_ROWS - 1, LastEntry);
+    for (int entry = TopEntry; entry <= last; ++entry)
+        DrawListRow(ListRowOffset + 1 + (entry - TopEntry), entry, MenuTable[entry].Name);
+}

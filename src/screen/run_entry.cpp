@@ -1,0 +1,55 @@
+#include "screen/run_entry.h"
+
+#include <string>
+
+#include "core/failure_traps.h"
+#include "core/program.h"
+#include "core/shared_values.h"
+#include "platform/console.h"
+#include "platform/system.h"
+#include "render/markup.h"
+#include "screen/legend.h"
+#include "screen/list_view.h"
+#include "store/menu_store.h"
+
+namespace {
+
+const std::string EXIT_HINT = "`2  Type `0EXIT `2to return to `@ZEL-MENU `2program.";
+
+// Letters only, as DOS upper-cases: other characters of the code page stay.
+std::string UpperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+// The whole command equal to COMMAND, or COMMAND.COM anywhere in it: an
+// interactive session, which the user leaves with EXIT.
+bool OpensInteractiveSession(const std::string& command) {
+    const std::string upper = UpperCase(command);
+    return upper == "COMMAND" || upper.find("COMMAND.COM") != std::string::npos;
+}
+
+}  // namespace
+
+void RunEntry(int entry) {
+    const MenuEntry item = MenuTable[entry];
+    ClearScreen();
+    ArmTrap(FailureTrap::RunFailureTrap);
+    ChangeDirectory(item.Directory);
+    if (OpensInteractiveSession(item.Command)) {
+        WriteLine("");
+        SetColor(2);
+        PrintMarkup(EXIT_HINT);
+        WriteLine("");
+    }
+    // The drive change is made even when that drive is current already.
+    if (item.Directory.size() >= 2 && item.Directory[1] == ':') RunCommand(item.Directory.substr(0, 2));
+    RunCommand(item.Command);
+    if (!StartDrive.empty()) RunCommand(StartDrive);
+    ChangeDirectory(StartDirectory);
+    ArmTrap(FailureTrap::GeneralFailureTrap);
+    ShowBackground();
+    DrawMenuList();
+    DrawLegend();
+}

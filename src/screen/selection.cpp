@@ -1,0 +1,167 @@
+#include "screen/selection.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "core/clock_time.h"
+#include "core/program.h"
+#include "core/shared_values.h"
+#include "platform/console.h"
+#include "render/markup.h"
+#include "render/width.h"
+#include "screen/blanker.h"
+#include "screen/legend.h"
+#include "screen/list_view.h"
+#include "screen/run_entry.h"
+#include "store/menu_store.h"
+
+namespace {
+
+constexpr int BAR_FOREGROUND = 14;
+constexpr int BAR_BACKGROUND = 1;
+constexpr int THUMB_COLUMN = ListColumn + 27;
+// Code page 437's dark shade in bright white, and its light shade in grey.
+const std::string THUMB = "`%\xB2";
+const std::string ERASED_THUMB = "`7\xB0";
+
+enum class KeyAction { PageUp, PageDown, Home, End, Up, Down, Edit, Run, Leave };
+
+// Keys are reduced to the last character of what ReadKey gives, so an
+// extended key is its scan code, and the capital letter with the same code
+// does the same (I is PgUp, G is Home, ...).
+struct KeyBinding {
+    char key;
+    KeyAction action;
+};
+constexpr KeyBinding KEY_TABLE[] = {
+    {73, KeyAction::PageUp}, {81, KeyAction::PageDown}, {71, KeyAction::Home}, {79, KeyAction::End},
+    {72, KeyAction::Up},     {75, KeyAction::Up},       {80, KeyAction::Down}, {77, KeyAction::Down},
+    {10, KeyAction::Edit},   {13, KeyAction::Run},      {27, KeyAction::Leave},
+};
+
+std::optional<KeyAction> ActionOf(char key) {
+    for (const KeyBinding& binding : KEY_TABLE)
+        if (binding.key == key) return binding.action;
+    return std::nullopt;
+}
+
+// What the bar remembers when it is drawn, to undo it when it moves.
+struct DrawnBar {
+    int row = 1;
+    int top = 1;
+    int repaintEntry = 1;
+    std::string repaintName;
+    int thumbOffset = 1;
+};
+
+DrawnBar DrawBar(int highlightRow) {
+    const int entry = TopEntry - 1 + highlightRow;
+    SetColor(BAR_FOREGROUND, BAR_BACKGROUND);
+    MoveCursor(highlightRow + ListRowOffset, ListColumn);
+    PrintMarkup(NumberText(entry) + FitToWidth(StripCodes(MenuTable[entry].Name), NAME_WIDTH));
+    const int thumbOffset = 1 + entry / 3;
+    MoveCursor(thumbOffset + ListRowOffset, THUMB_COLUMN);
+    PrintMarkup(THUMB);
+    return DrawnBar{highlightRow, TopEntry, entry, MenuTable[entry].Name, thumbOffset};
+}
+
+// The movement rules of the key table, applied to the window and the bar's row.
+void Move(KeyAction action, int& highlightRow, DrawnBar& bar) {
+    switch (action) {
+    case KeyAction::PageUp:
+        TopEntry = std::max(TopEntry - LIST_ROWS, 1);
+        break;
+    case KeyAction::PageDown:
+        TopEntry = std::min(TopEntry + LIST_ROWS, MAX_TOP_ENTRY);
+        break;
+    case KeyAction::Home:
+    case KeyAction::End:
+        // The old row is repainted with what the new window shows there.
+        TopEntry = action == KeyAction::Home ? 1 : MAX_TOP_ENTRY;
+        bar.repaintEntry = TopEntry + highlightRow - 1;
+        bar.repaintName = MenuTable[bar.repaintEntry].Name;
+        highlightRow = action == KeyAction::Home ? 1 : LIST_ROWS;
+        break;
+    case KeyAction::Up:
+        if (--highlightRow < 1) {
+            highlightRow = 1;
+            TopEntry = std::max(TopEntry - 1, 1);
+        }
+        break;
+    case KeyAction::Down:
+        if (++highlightRow > LIST_ROWS) {
+            highlightRow = LIST_ROWS;
+            TopEntry = std::min(TopEntry + 1, MAX_TOP_ENTRY);
+        }
+        break;
+    case KeyAction::Edit:
+    case KeyAction::Run:
+    case KeyAction::Leave:
+        break;
+    }
+}
+
+bool IdleTimeOver(long waitStart, long now) { return std::labs(now - waitStart) > IDLE_SECONDS * 100L; }
+
+// The reduced key, or nothing when more than IDLE_SECONDS went by without one;
+// a key taken in the poll that finds the time over is dropped. The wait
+// sleeps until a key, the first hundredth past the idle time, or midnight,
+// when the clock falls back and the difference is at once far above 30.
+std::optional<char> AwaitKey() {
+    const long waitStart = Centiseconds(SecondsSinceMidnight());
+    const float idleDeadline = SecondsFromCentiseconds(waitStart + IDLE_SECONDS * 100L + 1);
+    for (;;) {
+        const std::string key = ReadKey();
+        if (IdleTimeOver(waitStart, Centiseconds(SecondsSinceMidnight()))) return std::nullopt;
+        if (!key.empty()) return key.back();
+        WaitForKey(idleDeadline);
+    }
+}
+
+void RebuildScreen() {
+    ShowBackground();
+    DrawMenuList();
+    DrawLegend();
+}
+
+}  // namespace
+
+int SelectEntry() {
+    int highlightRow = 1;
+    for (;;) {
+        DrawnBar bar = DrawBar(highlightRow);
+        for (;;) {
+            const std::optional<char> key = AwaitKey();
+            if (!key) {
+                ScreenBlanker();
+                RebuildScreen();
+                break;
+            }
+            const std::optional<KeyAction> action = ActionOf(*key);
+            if (action) Move(*action, highlightRow, bar);
+            if (TopEntry != bar.top) DrawMenuList();
+            if (highlightRow != bar.row || TopEntry != bar.top) {
+                DrawListRow(bar.row + ListRowOffset, bar.repaintEntry, bar.repaintName);
+                MoveCursor(bar.thumbOffset + ListRowOffset, THUMB_COLUMN);
+                PrintMarkup(ERASED_THUMB);
+                break;
+            }
+            const int highlightEntry = TopEntry - 1 + highlightRow;
+            if (action == KeyAction::Edit) {
+                SetColor(7, 0);
+                return highlightEntry;
+            }
+            if (action == KeyAction::Leave) {
+                SetColor(7, 0);
+                return 0;
+            }
+            if (action == KeyAction::Run) {
+                RunEntry(highlightEntry);
+                break;
+            }
+            // Any other key: a new wait, the idle time counted from this key.
+        }
+    }
+}
