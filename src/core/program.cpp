@@ -19,10 +19,6 @@
 #include "screen/selection.h"
 #include "store/menu_store.h"
 
-std::string StartDirectory;
-std::string StartDrive;
-int TopEntry = 1;
-
 namespace {
 
 const std::string CD_FILE = "CD.DAT";
