@@ -242,6 +242,20 @@ void BM_BusyFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_BusyFirstFrame);
 
+// What an empty key poll costs when nothing changed: the comparison alone.
+void BM_RenderNothingChanged(benchmark::State& state) {
+    ScreenModel screen = BusyScreen();
+    Renderer renderer;
+    RenderChanges(renderer, screen, RenderOptions{}, false);
+    size_t bytes = 0;
+    for (auto _ : state) {
+        bytes += RenderChanges(renderer, screen, RenderOptions{}, false).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["bytes"] = double(bytes);
+}
+BENCHMARK(BM_RenderNothingChanged);
+
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -44,6 +44,7 @@ bool IsBlank(uint8_t code) { return code == ' ' || code == 0 || code == 255; }
 
 // A blank shows only its background, so its foreground and blink are free.
 bool SameLook(const Cell& a, const Cell& b, const RenderOptions& options) {
+    if (a == b) return true;
     if (Glyph(a.character, options) != Glyph(b.character, options)) return false;
     if (IsBlank(a.character)) return a.attribute.background == b.attribute.background;
     return a.attribute == b.attribute;
@@ -269,7 +270,16 @@ bool AllKnown(const Renderer& renderer, int rows) {
     return true;
 }
 
-enum class Plan { CellsOnly, Clear, Scroll };
+// Between renders every known cell shows its model cell, so with no change
+// marks at all there is nothing to compare.
+bool AnyTouched(const ScreenModel& screen) {
+    for (const auto& row : screen.touched)
+        for (bool touched : row)
+            if (touched) return true;
+    return false;
+}
+
+enum class Plan { Nothing, CellsOnly, Clear, Scroll };
 
 Painter Paint(const Renderer& renderer, const ScreenModel& screen, const RenderOptions& options, Plan plan) {
     Painter painter{renderer, &screen, &options, {}};
@@ -280,7 +290,7 @@ Painter Paint(const Renderer& renderer, const ScreenModel& screen, const RenderO
         painter.Scroll(count, CommonestBackground(screen, SCROLL_ROWS - count + 1, SCROLL_ROWS));
     }
     painter.state.wipe = false;
-    painter.DrawChanges();
+    if (plan != Plan::Nothing) painter.DrawChanges();
     return painter;
 }
 
@@ -289,6 +299,7 @@ Painter Paint(const Renderer& renderer, const ScreenModel& screen, const RenderO
 // would otherwise keep or lose the wrong content.
 std::vector<Plan> Plans(const Renderer& renderer, const ScreenModel& screen) {
     if (renderer.wipe) return {Plan::Clear};
+    if (!screen.clearedSinceFlush && screen.scrollsSinceFlush == 0 && !AnyTouched(screen)) return {Plan::Nothing};
     if (screen.clearedSinceFlush) {
         if (!AllKnown(renderer, SCREEN_ROWS)) return {Plan::Clear};
         if (screen.scrollsSinceFlush > 0) return {Plan::Clear, Plan::Scroll, Plan::CellsOnly};

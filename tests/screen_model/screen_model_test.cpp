@@ -119,6 +119,20 @@ TEST(WriteLine, EightyCharactersLeaveNoEmptyRow) {
     EXPECT_EQ(Where(screen), At(5, 1));
 }
 
+TEST(WriteLine, EightyCharactersOnRows24And25ScrollOnce) {
+    for (int row : {24, 25}) {
+        ScreenModel screen = NumberedScreen();
+        MoveCursor(screen, row, 1);
+        WriteLine(screen, std::string(80, 'a'));
+        SCOPED_TRACE("row " + std::to_string(row));
+        EXPECT_EQ(screen.scrollsSinceFlush, 1);
+        EXPECT_EQ(Where(screen), At(24, 1));
+        EXPECT_EQ(RowText(screen, 24), Blanks(80));
+        EXPECT_EQ(RowText(screen, row == 24 ? 23 : 25), std::string(80, 'a'));
+        EXPECT_EQ(RowText(screen, 1, 1, 5), "row 2");
+    }
+}
+
 TEST(WriteLine, LineEndRules) {
     struct Case {
         int row;
