@@ -1,0 +1,296 @@
+// The tty layer on a real pseudo-terminal: each case runs in a child process
+// whose standard input and output are the pty's slave and whose controlling
+// terminal it is; the parent sees every byte sent and the child's end.
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/signals.h"
+#include "platform/tty.h"
+
+namespace {
+
+const std::string ACQUIRE = "\x1b[>4;1m\x1b[>1u\x1b[?25l";
+const std::string RELEASE = "\x1b[0m\x1b[>4m\x1b[<u\x1b[?25h\x1b[?7h";
+const std::string BELOW_SCREEN = "\x1b[25;1H\r\n";
+
+struct ChildEnd {
+    int waitStatus = 0;
+    std::string sent;    // everything the child wrote to the terminal
+    std::string report;  // what the child and its children wrote to `reportPipe`
+
+    bool Exited(int code) const { return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == code; }
+    bool KilledBy(int signal) const { return WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == signal; }
+};
+
+int ptyMaster = -1;   // in the child: to type on its own terminal
+int reportPipe = -1;  // in the child: to the parent, past the child's end
+
+// Runs `body` in a child on a fresh pty; its return value is the exit status.
+ChildEnd RunOnPty(const std::function<int()>& body) {
+    int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) ADD_FAILURE() << "no pty";
+    std::string slaveName = ptsname(master);
+    int report[2];
+    if (pipe(report) != 0) ADD_FAILURE() << "no pipe";
+    pid_t child = fork();
+    if (child == 0) {
+        close(report[0]);
+        reportPipe = report[1];
+        setsid();
+        int slave = open(slaveName.c_str(), O_RDWR);  // the first tty opened becomes the controlling one
+        dup2(slave, STDIN_FILENO);
+        dup2(slave, STDOUT_FILENO);
+        close(slave);
+        ptyMaster = master;
+        _exit(body());
+    }
+    ChildEnd end;
+    char buffer[4096];
+    for (;;) {
+        struct pollfd in = {master, POLLIN, 0};
+        if (poll(&in, 1, 10000) <= 0) break;
+        ssize_t n = read(master, buffer, sizeof buffer);
+        if (n <= 0) break;  // EIO: the child has closed the slave
+        end.sent.append(buffer, static_cast<size_t>(n));
+    }
+    waitpid(child, &end.waitStatus, 0);
+    close(master);
+    close(report[1]);
+    ssize_t n;
+    while ((n = read(report[0], buffer, sizeof buffer)) > 0) end.report.append(buffer, static_cast<size_t>(n));
+    close(report[0]);
+    return end;
+}
+
+std::string Settings() {
+    struct termios t = {};  // the kernel fills fewer control characters than glibc's struct holds
+    tcgetattr(STDIN_FILENO, &t);
+    return std::string(reinterpret_cast<const char*>(&t), sizeof t);
+}
+
+void Type(const char* text) { (void)!write(ptyMaster, text, std::strlen(text)); }
+
+// Reports "same" or "changed" once this process has ended:
+// whether the settings are back as `found` after a signal ended it.
+void ReportSettingsAfterTheEnd(const std::string& found) {
+    int death[2];
+    if (pipe(death) != 0) return;
+    // The end of the session leader hangs up its terminal's process group: the
+    // reporter must not take that for its own end.
+    sigset_t hangUp, before;
+    sigemptyset(&hangUp);
+    sigaddset(&hangUp, SIGHUP);
+    sigprocmask(SIG_BLOCK, &hangUp, &before);
+    if (fork() == 0) {
+        signal(SIGHUP, SIG_IGN);
+        signal(SIGCONT, SIG_DFL);  // the hang-up comes with a continue
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        close(death[1]);
+        char c;
+        while (read(death[0], &c, 1) > 0) {
+        }
+        const char* verdict = Settings() == found ? "same" : "changed";
+        (void)!write(reportPipe, verdict, std::strlen(verdict));
+        _exit(0);
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+    close(death[0]);
+}
+
+std::string Visible(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) out += c == 27 ? std::string("\\e") : c < 32 ? "^" + std::string(1, char(c + 64)) : std::string(1, char(c));
+    return out;
+}
+
+TEST(Tty, ReleaseAndAcquireAreMirrorsAndPutTheSettingsBack) {
+    ChildEnd end = RunOnPty([] {
+        std::string found = Settings();
+        if (!TakeTerminal()) return 10;
+        struct termios raw;
+        tcgetattr(STDIN_FILENO, &raw);
+        if ((raw.c_lflag & (ICANON | ECHO | ISIG)) != 0) return 11;
+        TtyTerminal terminal;
+        terminal.Release();
+        if (Settings() != found) return 12;
+        terminal.Release();  // a second release sends nothing more
+        terminal.Acquire();
+        terminal.Acquire();  // nor a second take: the kitty flags are a stack
+        terminal.Release();
+        return Settings() == found ? 0 : 13;
+    });
+    EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
+    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + RELEASE + ACQUIRE + RELEASE));
+}
+
+TEST(Tty, KeysTypedBeforeARelease_StayForTheNextReader) {
+    ChildEnd end = RunOnPty([] {
+        if (!TakeTerminal()) return 10;
+        Type("ls -l\r");  // raw: nothing translated, nothing echoed
+        TtyInput input;
+        if (!input.WaitForInput(5000)) return 11;
+        TtyTerminal terminal;
+        terminal.Release();
+        struct pollfd in = {STDIN_FILENO, POLLIN, 0};
+        if (poll(&in, 1, 2000) != 1) return 12;  // the keys were thrown away
+        char line[64] = {};
+        ssize_t n = read(STDIN_FILENO, line, sizeof line - 1);  // cooked again: one whole line
+        return n == 6 && std::string(line) == "ls -l\r" ? 0 : 13;
+    });
+    EXPECT_TRUE(end.Exited(0)) << "status " << end.waitStatus << ", sent " << Visible(end.sent);
+}
+
+TEST(Tty, InputIsReadWithoutWaitingAndTheClockSleepLeavesKeysWaiting) {
+    ChildEnd end = RunOnPty([] {
+        if (!TakeTerminal()) return 10;
+        TtyInput input;
+        SystemClock clock;
+        if (!input.ReadAvailable().empty()) return 11;
+        if (input.WaitForInput(0)) return 12;
+        Type("\x1b[A");
+        clock.SleepMs(100);
+        if (!input.WaitForInput(0)) return 13;
+        if (input.ReadAvailable() != "\x1b[A") return 14;
+        return input.ReadAvailable().empty() ? 0 : 15;
+    });
+    EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
+}
+
+TEST(Tty, AResizeWakesTheWaitsAndAsksForOneRepaint) {
+    ChildEnd end = RunOnPty([] {
+        if (!TakeTerminal()) return 10;
+        InstallSignalHandlers();
+        TtyTerminal terminal;
+        TtyInput input;
+        SystemClock clock;
+        if (terminal.TakeRepaintRequest()) return 11;
+        int64_t start = clock.MonotonicMs();
+        kill(getpid(), SIGWINCH);
+        if (input.WaitForInput(20000)) return 12;  // woken, but no key
+        if (clock.MonotonicMs() - start > 10000) return 13;
+        if (!terminal.TakeRepaintRequest()) return 14;
+        if (terminal.TakeRepaintRequest()) return 15;
+        start = clock.MonotonicMs();
+        kill(getpid(), SIGWINCH);
+        clock.SleepMs(20000);
+        if (clock.MonotonicMs() - start > 10000) return 16;
+        return terminal.TakeRepaintRequest() ? 0 : 17;
+    });
+    EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
+}
+
+struct EndingCase {
+    int signal;
+    int status;
+};
+
+class EndingSignal : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(EndingSignal, PutsTheTerminalBackBelowTheScreenAndEndsWith128PlusN) {
+    int signal = GetParam().signal;
+    ChildEnd end = RunOnPty([signal] {
+        std::string found = Settings();
+        InstallSignalHandlers();
+        if (!TakeTerminal()) return 10;
+        ReportSettingsAfterTheEnd(found);
+        kill(getpid(), signal);
+        return 99;
+    });
+    EXPECT_TRUE(end.Exited(GetParam().status)) << end.waitStatus;
+    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + BELOW_SCREEN + RELEASE));
+    EXPECT_EQ(end.report, "same") << "the terminal's settings after the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tty, EndingSignal,
+                         testing::Values(EndingCase{SIGTERM, 143}, EndingCase{SIGHUP, 129}, EndingCase{SIGINT, 130},
+                                         EndingCase{SIGQUIT, 131}));
+
+class CrashSignal : public testing::TestWithParam<int> {};
+
+TEST_P(CrashSignal, PutsTheTerminalBackAndTakesItsDefaultAction) {
+    int signal = GetParam();
+    ChildEnd end = RunOnPty([signal] {
+        std::string found = Settings();
+        InstallSignalHandlers();
+        if (!TakeTerminal()) return 10;
+        ReportSettingsAfterTheEnd(found);
+        kill(getpid(), signal);
+        return 99;
+    });
+    struct sigaction before;
+    sigaction(signal, nullptr, &before);
+    if (before.sa_handler == SIG_DFL) {
+        EXPECT_TRUE(end.KilledBy(signal)) << end.waitStatus;
+    } else {
+        // A sanitizer had the signal first: its report ends the program.
+        EXPECT_FALSE(WIFEXITED(end.waitStatus) && WEXITSTATUS(end.waitStatus) == 99) << end.waitStatus;
+    }
+    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + BELOW_SCREEN + RELEASE));
+    EXPECT_EQ(end.report, "same") << "the terminal's settings after the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tty, CrashSignal, testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT));
+
+TEST(Tty, AnEndingSignalWhileACommandHasTheTerminalLeavesItAlone) {
+    ChildEnd end = RunOnPty([] {
+        InstallSignalHandlers();
+        if (!TakeTerminal()) return 10;
+        TtyTerminal terminal;
+        terminal.Release();
+        kill(getpid(), SIGTERM);
+        return 99;
+    });
+    EXPECT_TRUE(end.Exited(143)) << end.waitStatus;
+    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + RELEASE));
+}
+
+TEST(Tty, InterruptsAreIgnoredWhileACommandRunsAndDefaultInItsChild) {
+    ChildEnd end = RunOnPty([] {
+        InstallSignalHandlers();
+        IgnoreInterrupts();
+        kill(getpid(), SIGINT);
+        kill(getpid(), SIGQUIT);
+        IgnoreInterrupts();  // twice must not forget the handlers
+        RestoreInterrupts();
+        struct sigaction now;
+        sigaction(SIGINT, nullptr, &now);
+        if (now.sa_handler == SIG_IGN || now.sa_handler == SIG_DFL) return 11;
+        pid_t child = fork();
+        if (child == 0) {
+            IgnoreInterrupts();
+            ResetSignalsForChild();
+            kill(getpid(), SIGINT);
+            _exit(12);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return WIFSIGNALED(status) && WTERMSIG(status) == SIGINT ? 0 : 13;
+    });
+    EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
+}
+
+TEST(Tty, TheClockGivesTheTimeOfDayInHundredths) {
+    SystemClock clock;
+    double seconds = clock.LocalSecondsSinceMidnight();
+    EXPECT_GE(seconds, 0.0);
+    EXPECT_LT(seconds, 86401.0);
+    EXPECT_NEAR(seconds * 100, static_cast<double>(static_cast<long>(seconds * 100 + 0.5)), 1e-6);
+    time_t now = time(nullptr);
+    struct tm local;
+    localtime_r(&now, &local);
+    double expected = local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec;
+    EXPECT_NEAR(seconds, expected, 2.0);
+}
+
+}  // namespace
