@@ -1,0 +1,198 @@
+#include "platform/drives.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <map>
+
+namespace {
+
+struct Drive {
+    std::string root;
+    std::vector<std::string> directory;  // names below the root
+};
+
+struct DriveTable {
+    std::map<char, Drive> drives;
+    char current = 'C';
+    std::vector<std::string> startDirectory;
+    bool ready = false;
+};
+
+char Upper(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
+
+std::vector<std::string> SplitNames(const std::string& path) {
+    std::vector<std::string> names;
+    std::string name;
+    for (char c : path) {
+        if (c == '/' || c == '\\') {
+            if (!name.empty()) names.push_back(name);
+            name.clear();
+        } else {
+            name += c;
+        }
+    }
+    if (!name.empty()) names.push_back(name);
+    return names;
+}
+
+std::string HostWorkingDirectory() {
+    std::string buffer(4096, '\0');
+    for (;;) {
+        if (getcwd(buffer.data(), buffer.size()) != nullptr) return buffer.c_str();
+        if (errno != ERANGE) return "/";
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+DriveTable& Table() {
+    static DriveTable table;
+    if (!table.ready) {
+        table.ready = true;
+        table.startDirectory = SplitNames(HostWorkingDirectory());
+        table.drives = {{'C', Drive{"/", table.startDirectory}}};
+        table.current = 'C';
+    }
+    return table;
+}
+
+std::string Join(const std::string& root, const std::vector<std::string>& names, size_t count) {
+    std::string path = root;
+    for (size_t i = 0; i < count; ++i) {
+        if (path.empty() || path.back() != '/') path += '/';
+        path += names[i];
+    }
+    return path;
+}
+
+bool Exists(const std::string& path) {
+    struct stat info;
+    return lstat(path.c_str(), &info) == 0;
+}
+
+bool SameIgnoringCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i) {
+        if (Upper(a[i]) != Upper(b[i])) return false;
+    }
+    return i == a.size() && b[i] == '\0';
+}
+
+// The host's name for `name` in `folder`: the exact one when it exists, else
+// the first (in byte order) that differs only in letter case; empty when none.
+std::string HostName(const std::string& folder, const std::string& name) {
+    if (Exists(Join(folder, {name}, 1))) return name;
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr) return "";
+    std::string found;
+    while (const dirent* entry = readdir(directory)) {
+        if (SameIgnoringCase(name, entry->d_name) && (found.empty() || found > entry->d_name)) found = entry->d_name;
+    }
+    closedir(directory);
+    return found;
+}
+
+// An unmapped drive has no folder; callers look before they ask.
+std::string RootOf(char letter) {
+    const auto drive = Table().drives.find(letter);
+    return drive == Table().drives.end() ? "/nonexistent-drive" : drive->second.root;
+}
+
+void FollowWithHost(DriveTable& table) {
+    Drive& drive = table.drives[table.current];
+    if (chdir(Join(drive.root, drive.directory, drive.directory.size()).c_str()) != 0) {
+        drive.directory.clear();
+        (void)chdir(drive.root.c_str());
+    }
+}
+
+}  // namespace
+
+void ResetDrives() {
+    DriveTable& table = Table();
+    table.drives = {{'C', Drive{"/", table.startDirectory}}};
+    table.current = 'C';
+    FollowWithHost(table);
+}
+
+void MapDrives(const std::vector<DriveMapping>& drives) {
+    DriveTable& table = Table();
+    table.drives.clear();
+    for (const DriveMapping& mapping : drives) table.drives[Upper(mapping.letter)] = Drive{mapping.hostRoot, {}};
+    table.current = drives.empty() ? 'C' : Upper(drives.front().letter);
+    FollowWithHost(table);
+}
+
+bool DriveMapped(char letter) { return Table().drives.count(Upper(letter)) != 0; }
+
+char CurrentDrive() { return Table().current; }
+
+void SelectDrive(char letter) {
+    DriveTable& table = Table();
+    if (!DriveMapped(letter)) return;
+    table.current = Upper(letter);
+    FollowWithHost(table);
+}
+
+std::optional<DosPath> ResolvePath(const std::string& path) {
+    DriveTable& table = Table();
+    DosPath result;
+    result.drive = table.current;
+    std::string rest = path;
+    if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+        result.drive = Upper(rest[0]);
+        rest = rest.substr(2);
+    }
+    auto drive = table.drives.find(result.drive);
+    if (drive == table.drives.end()) return std::nullopt;
+    const bool absolute = !rest.empty() && (rest[0] == '\\' || rest[0] == '/');
+    if (!absolute) result.names = drive->second.directory;
+
+    // Once a name does not exist, nothing below it can: the rest is kept as written.
+    bool found = true;
+    for (const std::string& name : SplitNames(rest)) {
+        if (name == ".") continue;
+        if (name == "..") {
+            if (!result.names.empty()) result.names.pop_back();
+            continue;
+        }
+        std::string hostName;
+        if (found) {
+            hostName = HostName(Join(drive->second.root, result.names, result.names.size()), name);
+            found = !hostName.empty();
+        }
+        result.names.push_back(found ? hostName : name);
+    }
+    return result;
+}
+
+std::string HostPath(const DosPath& path) { return Join(RootOf(path.drive), path.names, path.names.size()); }
+
+std::string HostParent(const DosPath& path) {
+    return Join(RootOf(path.drive), path.names, path.names.empty() ? 0 : path.names.size() - 1);
+}
+
+std::string DosText(const DosPath& path) {
+    std::string text = std::string(1, path.drive) + ":";
+    if (path.names.empty()) return text + "\\";
+    for (const std::string& name : path.names) text += "\\" + name;
+    return text;
+}
+
+DosPath DriveDirectory(char letter) {
+    const auto drive = Table().drives.find(Upper(letter));
+    if (drive == Table().drives.end()) return DosPath{Upper(letter), {}};
+    return DosPath{Upper(letter), drive->second.directory};
+}
+
+int SetDriveDirectory(const DosPath& directory) {
+    DriveTable& table = Table();
+    if (!DriveMapped(directory.drive)) return ENOENT;
+    if (directory.drive == table.current && chdir(HostPath(directory).c_str()) != 0) return errno;
+    table.drives[directory.drive].directory = directory.names;
+    return 0;
+}

@@ -1,0 +1,51 @@
+// Drive letters on host folders: one current drive and a current directory
+// for each drive, for the whole program. The host process's working directory
+// always follows the current directory of the current drive, so that host
+// commands start where the program stands.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct DriveMapping {
+    char letter;           // 'A'..'Z'
+    std::string hostRoot;  // the host folder that is the drive's root
+};
+
+// The drive table as the program starts: C: on the host's "/", current, with
+// the host's working directory at start as its current directory.
+void ResetDrives();
+// Another table (tests: C: and D: on two temporary folders): each drive at its
+// root, the first one current; the host's working directory follows.
+void MapDrives(const std::vector<DriveMapping>& drives);
+
+bool DriveMapped(char letter);  // either letter case
+char CurrentDrive();
+// Makes a mapped drive current. A current directory that has gone away since
+// falls back to the drive's root.
+void SelectDrive(char letter);
+
+// A path on one drive: the names below its root, with the letters they have
+// on the host where such a name exists.
+struct DosPath {
+    char drive = 'C';
+    std::vector<std::string> names;
+};
+
+// A DOS path (a drive or none, `\` or `/`, absolute or relative to the drive's
+// current directory, `.` and `..`) on the drives; empty when it names a drive
+// that is not mapped. A name that does not exist with its exact letters is
+// looked up without regard to case; one that does not exist at all is kept.
+std::optional<DosPath> ResolvePath(const std::string& path);
+std::string HostPath(const DosPath& path);
+// The folder that holds the path's last name (the drive's root for the root).
+std::string HostParent(const DosPath& path);
+// As DOS prints it: "C:\" or "C:\home\user".
+std::string DosText(const DosPath& path);
+
+DosPath DriveDirectory(char letter);
+// Sets a drive's current directory, which the caller has checked; for the
+// current drive the host's working directory follows. Returns the errno of a
+// failing chdir (0 on success), in which case nothing changes.
+int SetDriveDirectory(const DosPath& directory);

@@ -1,0 +1,21 @@
+// Host error numbers as the failure kinds of the system services. Each
+// operation has its own table, so one errno can mean different kinds: a
+// refused directory is an access error for a directory change but a refused
+// permission for a file.
+#pragma once
+
+#include "platform/failure.h"
+
+enum class HostCall {
+    ChangeDirectory,
+    OpenTextFile,
+    OpenRecordFile,
+    ReadFile,  // a record or a text field
+    WriteRecord,
+    StartCommand,
+};
+
+// `directoryMissing` tells apart the two meanings of ENOENT on an open: the
+// file or the folder it should be in.
+FailureKind HostFailure(HostCall call, int error, bool directoryMissing = false);
+[[noreturn]] void FailFromHost(HostCall call, int error, bool directoryMissing = false);

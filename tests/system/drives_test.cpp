@@ -1,0 +1,156 @@
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "system_fixture.h"
+
+namespace {
+
+std::string Text(char drive) { return DosText(DriveDirectory(drive)); }
+
+TEST(StartDrives, DriveCIsTheHostRootAndHoldsTheWorkingDirectory) {
+    ResetDrives();
+    std::string expected = "C:" + HostWorkingDirectoryNow();
+    std::replace(expected.begin(), expected.end(), '/', '\\');
+    EXPECT_EQ(CurrentDrive(), 'C');
+    EXPECT_EQ(Text('C'), expected);
+    EXPECT_FALSE(DriveMapped('D'));
+}
+
+using DriveRules = TwoDrives;
+
+TEST_F(DriveRules, ChangeDirectoryOnDWhileCIsCurrentLeavesCCurrent) {
+    std::filesystem::create_directories(d + "/work");
+    std::filesystem::create_directories(c + "/here");
+    ChangeDirectory("here");
+    ChangeDirectory("D:\\WORK");
+    EXPECT_EQ(CurrentDrive(), 'C');
+    EXPECT_EQ(Text('D'), "D:\\work");
+    EXPECT_EQ(Text('C'), "C:\\here");
+    EXPECT_EQ(HostWorkingDirectoryNow(), c + "/here");
+}
+
+TEST_F(DriveRules, HostWorkingDirectoryFollowsTheCurrentDrive) {
+    std::filesystem::create_directories(c + "/a/b");
+    std::filesystem::create_directories(d + "/x");
+    ChangeDirectory("a\\b");
+    EXPECT_EQ(HostWorkingDirectoryNow(), c + "/a/b");
+    ChangeDirectory("D:/x");
+    SelectDrive('d');
+    EXPECT_EQ(CurrentDrive(), 'D');
+    EXPECT_EQ(HostWorkingDirectoryNow(), d + "/x");
+    SelectDrive('C');
+    EXPECT_EQ(HostWorkingDirectoryNow(), c + "/a/b");
+}
+
+TEST_F(DriveRules, PathForms) {
+    std::filesystem::create_directories(c + "/Alpha/beta");
+    std::filesystem::create_directories(c + "/gamma");
+    struct Case {
+        const char* path;
+        const char* directory;  // C's directory afterwards
+    };
+    const Case cases[] = {
+        {"\\alpha", "C:\\Alpha"},           // absolute, another letter case
+        {"BETA", "C:\\Alpha\\beta"},        // relative to the current directory
+        {"..", "C:\\Alpha"},
+        {"..\\..\\..", "C:\\"},             // never above the root
+        {"/gamma/.", "C:\\gamma"},          // forward slashes, a dot
+        {"C:\\ALPHA\\Beta\\", "C:\\Alpha\\beta"},
+        {"C:", "C:\\Alpha\\beta"},          // the drive alone: no change
+        {"c:..", "C:\\Alpha"},              // a drive and a relative path
+        {"\\", "C:\\"},
+    };
+    for (const Case& test : cases) {
+        ChangeDirectory(test.path);
+        EXPECT_EQ(Text('C'), test.directory) << test.path;
+    }
+}
+
+TEST_F(DriveRules, FailingChangesLeaveEverythingAsItWas) {
+    std::filesystem::create_directories(c + "/here");
+    WriteHostFile(c + "/file.txt", "x");
+    ChangeDirectory("here");
+    struct Case {
+        const char* path;
+        FailureKind kind;
+    };
+    const Case cases[] = {
+        {"", FailureKind::PathNotFound},
+        {"Q:\\", FailureKind::PathNotFound},   // a drive that is not mapped
+        {"Q:", FailureKind::PathNotFound},
+        {"\\missing", FailureKind::PathNotFound},
+        {"\\missing\\deeper", FailureKind::PathNotFound},
+        {"\\file.txt", FailureKind::PathNotFound},
+        {"\\file.txt\\below", FailureKind::PathNotFound},
+        {" ", FailureKind::PathNotFound},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(FailureOf([&] { ChangeDirectory(test.path); }), test.kind) << '"' << test.path << '"';
+        EXPECT_EQ(Text('C'), "C:\\here");
+        EXPECT_EQ(CurrentDrive(), 'C');
+        EXPECT_EQ(HostWorkingDirectoryNow(), c + "/here");
+    }
+}
+
+TEST_F(DriveRules, ExactNamesWinOverOtherLetterCases) {
+    std::filesystem::create_directories(c + "/Data");
+    std::filesystem::create_directories(c + "/data");
+    std::filesystem::create_directories(c + "/DATA");
+    ChangeDirectory("data");
+    EXPECT_EQ(Text('C'), "C:\\data");
+    ChangeDirectory("\\dAtA");
+    EXPECT_EQ(Text('C'), "C:\\DATA");  // the first in byte order
+}
+
+TEST_F(DriveRules, NamesThatDoNotExistAreKeptAsWritten) {
+    std::filesystem::create_directories(c + "/Sub");
+    const std::optional<DosPath> path = ResolvePath("SUB\\New.Txt");
+    ASSERT_TRUE(path);
+    EXPECT_EQ(HostPath(*path), c + "/Sub/New.Txt");
+    EXPECT_EQ(HostParent(*path), c + "/Sub");
+    EXPECT_FALSE(ResolvePath("E:\\x"));
+}
+
+TEST_F(DriveRules, ACurrentDirectoryThatHasGoneFallsBackToTheRoot) {
+    std::filesystem::create_directories(d + "/gone");
+    ChangeDirectory("D:\\gone");
+    std::filesystem::remove(d + "/gone");
+    SelectDrive('D');
+    EXPECT_EQ(Text('D'), "D:\\");
+    EXPECT_EQ(HostWorkingDirectoryNow(), d);
+}
+
+TEST(HostErrors, EachOperationHasItsOwnKinds) {
+    struct Case {
+        HostCall call;
+        int error;
+        bool directoryMissing;
+        FailureKind kind;
+    };
+    const Case cases[] = {
+        {HostCall::ChangeDirectory, ENOENT, false, FailureKind::PathNotFound},
+        {HostCall::ChangeDirectory, EACCES, false, FailureKind::PathFileAccessError},
+        {HostCall::OpenTextFile, ENOENT, false, FailureKind::FileNotFound},
+        {HostCall::OpenTextFile, ENOENT, true, FailureKind::PathNotFound},
+        {HostCall::OpenTextFile, EACCES, false, FailureKind::PermissionDenied},
+        {HostCall::OpenRecordFile, EROFS, false, FailureKind::PermissionDenied},
+        {HostCall::OpenRecordFile, EISDIR, false, FailureKind::PathFileAccessError},
+        {HostCall::OpenRecordFile, ENOSPC, false, FailureKind::PathFileAccessError},
+        {HostCall::WriteRecord, ENOSPC, false, FailureKind::DiskFull},
+        {HostCall::WriteRecord, EDQUOT, false, FailureKind::DiskFull},
+        {HostCall::WriteRecord, EBADF, false, FailureKind::PermissionDenied},
+        {HostCall::WriteRecord, EIO, false, FailureKind::PathFileAccessError},
+        {HostCall::ReadFile, EIO, false, FailureKind::PathFileAccessError},
+        {HostCall::StartCommand, ENOMEM, false, FailureKind::OutOfMemory},
+        {HostCall::StartCommand, EAGAIN, false, FailureKind::OutOfMemory},
+        {HostCall::StartCommand, ENOENT, false, FailureKind::IllegalFunctionCall},
+        {HostCall::ReadFile, ENOMEM, false, FailureKind::OutOfMemory},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(HostFailure(test.call, test.error, test.directoryMissing), test.kind)
+            << static_cast<int>(test.call) << " errno " << test.error;
+    }
+}
+
+}  // namespace

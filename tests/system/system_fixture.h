@@ -1,0 +1,67 @@
+// Real temporary folders as drives C: and D:, removed again after each test,
+// and the drive table of the program's start put back.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/drives.h"
+#include "platform/failure.h"
+#include "platform/host_errors.h"
+#include "platform/system.h"
+
+inline std::string MakeTemporaryFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "menu-system-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
+
+inline void WriteHostFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+inline std::string ReadHostFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline std::string HostWorkingDirectoryNow() {
+    return std::filesystem::current_path().string();
+}
+
+// The kind a call fails with, or nothing when it does not fail.
+template <typename Call>
+std::optional<FailureKind> FailureOf(Call call) {
+    try {
+        call();
+    } catch (const Failure& failure) {
+        return failure.Kind();
+    }
+    return std::nullopt;
+}
+
+class TwoDrives : public ::testing::Test {
+protected:
+    std::string c;
+    std::string d;
+
+    void SetUp() override {
+        c = MakeTemporaryFolder();
+        d = MakeTemporaryFolder();
+        MapDrives({{'C', c}, {'D', d}});
+    }
+
+    void TearDown() override {
+        CloseFile();
+        ResetDrives();
+        std::filesystem::remove_all(c);
+        std::filesystem::remove_all(d);
+    }
+};
