@@ -1,0 +1,296 @@
+// The console's input side and its waits: keys, the edited line, the clock,
+// the random numbers, and the moments at which the screen reaches the terminal.
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/host.h"
+#include "platform/key_decoder.h"
+#include "platform/renderer.h"
+#include "platform/virtual_host.h"
+
+namespace {
+
+constexpr int LONGEST_LINE = 255;
+constexpr int64_t CURSOR_REPORT_WAIT_MS = 200;
+constexpr double SECONDS_PER_DAY = 86400.0;
+constexpr char CURSOR_POSITION_REQUEST[] = "\x1b[6n";
+
+KeyDecoder decoder;
+std::deque<std::string> keys;
+Renderer renderer;
+bool cursorShown = false;  // a line is being typed
+bool sizeKnown = false;
+TerminalSize lastSize;
+bool noticeShown = false;  // the terminal is too small and shows the notice
+std::vector<CursorReport> cursorReports;
+
+// A 64-bit linear congruential generator (Knuth's MMIX constants) from a fixed
+// state; its top 24 bits make a float in [0, 1) exactly.
+constexpr uint64_t RANDOM_START = 0x2545F4914F6CDD1DULL;
+uint64_t randomState = RANDOM_START;
+
+void TakeInput(std::string_view bytes, int64_t nowMs) {
+    DecodedInput decoded = DecodeInput(decoder, bytes, nowMs);
+    for (std::string& key : decoded.keys) keys.push_back(std::move(key));
+    for (const CursorReport& report : decoded.reports) cursorReports.push_back(report);
+}
+
+// Everything the keyboard has sent so far, decoded; an Esc whose time is up decided.
+void GatherInput() {
+    const Host& host = CurrentHost();
+    if (host.input == nullptr || host.clock == nullptr) return;
+    std::string bytes = host.input->ReadAvailable();
+    TakeInput(bytes, host.clock->MonotonicMs());
+}
+
+// How long a wait may sleep before the decoder must decide an Esc; -1: no limit.
+int64_t MsUntilDecision() {
+    std::optional<int64_t> at = NextDecisionMs(decoder);
+    if (!at) return -1;
+    return std::max<int64_t>(*at - CurrentHost().clock->MonotonicMs(), 0);
+}
+
+int64_t Shorter(int64_t a, int64_t b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
+int64_t MsUntil(double fromSeconds, double toSeconds) {
+    return std::max<int64_t>(static_cast<int64_t>(std::ceil((toSeconds - fromSeconds) * 1000.0)), 1);
+}
+
+// Whether a wait that began at startSeconds is over: the clock reached the
+// deadline, or fell back at midnight.
+bool WaitIsOver(float startSeconds, float untilSeconds, float nowSeconds) {
+    return nowSeconds >= untilSeconds || nowSeconds < startSeconds;
+}
+
+// The longest sleep that still wakes at the deadline and at midnight.
+int64_t MsUntilClockMatters(float untilSeconds, float nowSeconds) {
+    return std::min(MsUntil(nowSeconds, untilSeconds), MsUntil(nowSeconds, SECONDS_PER_DAY));
+}
+
+std::string CursorTo(int row, int column) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+// The next key, taken out of the buffer; "" when none has come.
+std::string TakeKey() {
+    if (keys.empty()) GatherInput();
+    if (keys.empty()) return {};
+    std::string key = std::move(keys.front());
+    keys.pop_front();
+    return key;
+}
+
+// Waits without a time limit for the next key of the line editor.
+std::string NextLineKey() {
+    for (;;) {
+        std::string key = TakeKey();
+        if (!key.empty()) return key;
+        FlushScreen();
+        CurrentHost().input->WaitForInput(MsUntilDecision());
+    }
+}
+
+struct Place {
+    int row;
+    int column;
+    bool pastEnd;
+};
+
+Place Here(const ScreenModel& screen) { return Place{screen.row, screen.column, screen.pastEnd}; }
+
+void GoTo(ScreenModel& screen, Place place) {
+    PlaceCursor(screen, std::max(place.row, 1), place.column);
+    screen.pastEnd = place.pastEnd;
+}
+
+// Rows 1..24 moved up one: so did every place recorded on them.
+void FollowScroll(std::vector<Place>& places) {
+    for (Place& place : places)
+        if (place.row <= SCROLL_ROWS) --place.row;
+}
+
+bool IsLineCharacter(const std::string& key) {
+    return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32;
+}
+
+}  // namespace
+
+std::string ReadKey() {
+    std::string key = TakeKey();
+    if (key.empty()) FlushScreen();  // about to be waited on
+    return key;
+}
+
+// The line is kept with the place of each of its characters on the screen, so
+// Backspace finds the cell to clear even after the echo wrapped or scrolled.
+// places[0] is where the line starts; places[i] where character i went.
+std::string ReadLine(const std::string& prompt) {
+    ScreenModel& screen = TheScreen();
+    WriteCharacters(screen, prompt);
+    std::string line;
+    std::vector<Place> places{Here(screen)};
+    std::vector<Place> cells;
+    cursorShown = true;
+    for (;;) {
+        const std::string key = NextLineKey();
+        if (key == "\r") break;
+        if (key == "\b") {
+            if (line.empty()) continue;
+            line.pop_back();
+            const Place cell = cells.back();
+            cells.pop_back();
+            if (cell.row >= 1) ClearCells(screen, cell.row, cell.column, cell.column, CurrentAttribute(screen));
+            GoTo(screen, cells.empty() ? places[0] : Place{cell.row, cell.column, false});
+        } else if (key == "\x1b") {
+            for (const Place& cell : cells)
+                if (cell.row >= 1) ClearCells(screen, cell.row, cell.column, cell.column, CurrentAttribute(screen));
+            line.clear();
+            cells.clear();
+            GoTo(screen, places[0]);
+        } else if (IsLineCharacter(key)) {
+            if (static_cast<int>(line.size()) >= LONGEST_LINE) {
+                Beep(screen);
+                continue;
+            }
+            const int scrollsBefore = screen.scrollsSinceFlush;
+            WriteText(screen, key);
+            if (screen.scrollsSinceFlush != scrollsBefore) {
+                FollowScroll(places);
+                FollowScroll(cells);
+            }
+            line += key;
+            // The character went into the cell just left of the cursor, or into
+            // column 80 when the cursor is now past the end of the row.
+            cells.push_back(screen.pastEnd ? Place{screen.row, SCREEN_COLUMNS, false}
+                                           : Place{screen.row, screen.column - 1, false});
+        }
+    }
+    cursorShown = false;
+    LineEnd(screen);
+    return line;
+}
+
+float SecondsSinceMidnight() {
+    const Host& host = CurrentHost();
+    if (host.clock == nullptr) return 0.0f;
+    const double seconds = std::floor(host.clock->LocalSecondsSinceMidnight() * 100.0 + 1e-6) / 100.0;
+    return static_cast<float>(std::clamp(seconds, 0.0, SECONDS_PER_DAY - 0.01));
+}
+
+float RandomUnit() {
+    randomState = randomState * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<float>(randomState >> 40) / static_cast<float>(1 << 24);
+}
+
+void WaitForKey(float untilSeconds) {
+    const float start = SecondsSinceMidnight();
+    for (;;) {
+        FlushScreen();
+        GatherInput();
+        if (!keys.empty()) return;
+        const float now = SecondsSinceMidnight();
+        if (WaitIsOver(start, untilSeconds, now)) return;
+        CurrentHost().input->WaitForInput(Shorter(MsUntilClockMatters(untilSeconds, now), MsUntilDecision()));
+    }
+}
+
+void WaitOnClock(float untilSeconds) {
+    const float start = SecondsSinceMidnight();
+    for (;;) {
+        FlushScreen();
+        const float now = SecondsSinceMidnight();
+        if (WaitIsOver(start, untilSeconds, now)) return;
+        CurrentHost().clock->SleepMs(MsUntilClockMatters(untilSeconds, now));
+    }
+}
+
+void FlushScreen() {
+    Terminal* terminal = CurrentHost().terminal;
+    if (terminal == nullptr) return;
+    ScreenModel& screen = TheScreen();
+    const TerminalSize size = terminal->Size();
+    bool repaint = terminal->TakeRepaintRequest();
+    if (sizeKnown && (size.rows != lastSize.rows || size.columns != lastSize.columns)) repaint = true;
+    sizeKnown = true;
+    lastSize = size;
+    const RenderOptions options{terminal->Utf8(), terminal->TrueColor()};
+    if (size.rows < SCREEN_ROWS || size.columns < SCREEN_COLUMNS) {
+        // The model goes on changing; only the display waits.
+        if (!noticeShown || repaint) terminal->Write(RenderTooSmallNotice(size, options));
+        noticeShown = true;
+        return;
+    }
+    if (noticeShown || repaint) ForceRepaint(renderer, screen);
+    noticeShown = false;
+    const std::string bytes = RenderChanges(renderer, screen, options, cursorShown);
+    if (!bytes.empty()) terminal->Write(bytes);
+}
+
+void HandTerminalToCommand() {
+    FlushScreen();
+    Terminal* terminal = CurrentHost().terminal;
+    if (terminal == nullptr) return;
+    // The command's output begins where the program's next character would go.
+    const ScreenModel& screen = TheScreen();
+    if (!noticeShown) {
+        std::string bytes = CursorTo(screen.row, screen.column);
+        if (screen.pastEnd) bytes += "\r\n";
+        terminal->Write(bytes);
+    }
+    terminal->Release();
+}
+
+void TakeTerminalBack() {
+    const Host& host = CurrentHost();
+    if (host.terminal == nullptr) return;
+    ScreenModel& screen = TheScreen();
+    host.terminal->Acquire();
+    const int rowBefore = CursorRow(screen);
+
+    cursorReports.clear();
+    decoder.reportAwaited = true;
+    host.terminal->Write(CURSOR_POSITION_REQUEST);
+    std::optional<CursorReport> answer;
+    if (host.input != nullptr && host.clock != nullptr) {
+        const int64_t deadline = host.clock->MonotonicMs() + CURSOR_REPORT_WAIT_MS;
+        for (;;) {
+            GatherInput();
+            if (!cursorReports.empty()) {
+                answer = cursorReports.front();
+                break;
+            }
+            const int64_t left = deadline - host.clock->MonotonicMs();
+            if (left <= 0) break;
+            host.input->WaitForInput(Shorter(left, MsUntilDecision()));
+        }
+    }
+    // A late answer is still taken for one, not for Shift+F3, when it comes.
+    cursorReports.clear();
+
+    if (answer) {
+        PlaceCursor(screen, answer->row, answer->column);  // held within 80 x 25
+    } else {
+        PlaceCursor(screen, std::min(rowBefore + 1, SCREEN_ROWS), 1);
+    }
+    ForgetScreen(renderer);
+}
+
+void ResetConsole() {
+    TheScreen() = ScreenModel{};
+    decoder = KeyDecoder{};
+    keys.clear();
+    renderer = Renderer{};
+    cursorShown = false;
+    sizeKnown = false;
+    lastSize = TerminalSize{};
+    noticeShown = false;
+    cursorReports.clear();
+    randomState = RANDOM_START;
+}

@@ -1,0 +1,164 @@
+// The console's host for headless runs: a scripted keyboard, a virtual clock,
+// a capturing terminal and a recording stand-in for host commands. Tests and
+// fuzz targets run the whole program on these; nothing here touches the real
+// terminal or sleeps.
+//
+// Typical use:
+//
+//     VirtualHost host(86399.0);            // the time of day at the start
+//     host.keyboard.At(0, "\x1b[B");        // Down at once
+//     host.keyboard.After(500, "\r");       // Enter half a virtual second later
+//     host.Use();                           // this host, and a fresh console
+//     try { RunTheProgram(); } catch (const ScriptEnded&) {}
+//     // host.terminal.written holds every byte the program sent;
+//     // TheScreen() holds what the screen shows.
+//
+// Time: the virtual clock starts at 0 ms (MonotonicMs) and at the chosen time
+// of day. It moves only when the program waits: Clock::SleepMs jumps by the
+// time asked for; Input::WaitForInput jumps to the next scripted byte or to
+// the end of its timeout, whichever comes first. The time of day wraps to 0
+// at 86400 seconds, as at midnight.
+//
+// End of a run: when the program waits for input without a time limit, or
+// longer than `quietLimitMs` past the last scripted byte, and no scripted
+// bytes are left, the keyboard throws ScriptEnded. It is not a Failure, so the
+// program's failure traps never catch it; it unwinds to the test.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/host.h"
+
+// The script has run out while the program waits for a key.
+class ScriptEnded : public std::exception {
+public:
+    const char* what() const noexcept override { return "the keyboard script has ended"; }
+};
+
+class VirtualClock : public Clock {
+public:
+    explicit VirtualClock(double startSecondsSinceMidnight = 12 * 3600.0);
+    // The start time plus the virtual time gone by, wrapped at 86400, in hundredths.
+    double LocalSecondsSinceMidnight() override;
+    int64_t MonotonicMs() override;  // virtual milliseconds since the start
+    void SleepMs(int64_t ms) override;  // jumps ms ahead (nothing for ms <= 0)
+
+    // For tests and the keyboard: move virtual time on, or learn how it went.
+    void Advance(int64_t ms);
+    int64_t NowMs() const { return nowMs_; }
+    int sleeps = 0;  // calls of SleepMs
+
+private:
+    double startSeconds_;
+    int64_t nowMs_ = 0;
+};
+
+class ScriptedKeyboard : public Input {
+public:
+    explicit ScriptedKeyboard(VirtualClock& clock);
+
+    // Terminal bytes (keys as the terminal sends them, e.g. "\x1b[A" for Up)
+    // that arrive at virtual time atMs. Moments before an earlier one's are
+    // moved to it, so the script stays in order; moments in the past arrive at once.
+    void At(int64_t atMs, std::string bytes);
+    // Bytes that arrive afterMs after the last scripted moment (or after now,
+    // when that is later).
+    void After(int64_t afterMs, std::string bytes);
+    // Bytes that have arrived by now.
+    void Type(std::string bytes) { At(clock_.NowMs(), std::move(bytes)); }
+    // Bytes that arrive at atMs among those scripted already, as the
+    // terminal's answers do.
+    void Insert(int64_t atMs, std::string bytes);
+
+    // All scripted bytes whose moment has come, in order.
+    std::string ReadAvailable() override;
+    // True at once when bytes are due; otherwise jumps the clock to the next
+    // scripted moment (true) or by timeoutMs (false). Throws ScriptEnded as
+    // described at the top of this file.
+    bool WaitForInput(int64_t timeoutMs) override;
+
+    int64_t NowMs() const { return clock_.NowMs(); }
+    bool Finished() const { return script_.empty(); }  // every scripted byte has been read
+    std::optional<int64_t> NextMomentMs() const;
+    int waits = 0;  // calls of WaitForInput
+    // How long past the last scripted byte a run may wait before it ends; the
+    // default leaves room for the idle blanker and the pauses many times over.
+    int64_t quietLimitMs = 3600 * 1000;
+
+private:
+    struct Arrival {
+        int64_t atMs;
+        std::string bytes;
+    };
+    VirtualClock& clock_;
+    std::deque<Arrival> script_;
+    int64_t lastMomentMs_ = 0;
+};
+
+// Records what the program sends; renders nothing.
+class CapturingTerminal : public Terminal {
+public:
+    void Write(std::string_view bytes) override;
+    TerminalSize Size() override { return size; }
+    bool Utf8() override { return utf8; }
+    bool TrueColor() override { return trueColor; }
+    void Release() override;
+    void Acquire() override;
+    bool TakeRepaintRequest() override;
+
+    // Answers every cursor position request (CSI 6n) the program writes by
+    // scripting the report "CSI row;column R" on the keyboard, delayMs later.
+    void AnswerCursorRequests(ScriptedKeyboard& keyboard, int row, int column, int64_t delayMs = 1);
+    void StopAnsweringCursorRequests() { answerKeyboard_ = nullptr; }
+
+    TerminalSize size;        // 25 x 80 unless a test sets it
+    bool utf8 = true;
+    bool trueColor = false;
+    std::string written;      // every byte written, in order
+    std::vector<size_t> writeSizes;  // the length of each Write: one per flush
+    bool released = false;    // between Release and Acquire
+    int releases = 0;
+    int acquires = 0;
+    int cursorRequests = 0;   // CSI 6n seen in the output
+    bool repaintRequested = false;  // TakeRepaintRequest gives it once
+
+private:
+    ScriptedKeyboard* answerKeyboard_ = nullptr;
+    int answerRow_ = 1;
+    int answerColumn_ = 1;
+    int64_t answerDelayMs_ = 1;
+};
+
+// Host commands are not run: each line is recorded, and `action` (when set)
+// stands in for the command and gives its exit status; otherwise `status`.
+class RecordingCommands : public CommandHost {
+public:
+    int RunHostCommand(const std::string& commandLine) override;
+    std::vector<std::string> lines;
+    int status = 0;
+    std::function<int(const std::string&)> action;
+};
+
+// The four together, in the order they depend on one another.
+struct VirtualHost {
+    explicit VirtualHost(double startSecondsSinceMidnight = 12 * 3600.0);
+    VirtualClock clock;
+    ScriptedKeyboard keyboard;
+    CapturingTerminal terminal;
+    RecordingCommands commands;
+    // Makes this the console's host (UseHost) and starts the console afresh
+    // (ResetConsole). The host must outlive its use.
+    void Use();
+};
+
+// The console as at program start: a blank screen in 7 on 0 with the cursor
+// at row 1, column 1, nothing known of the terminal, no keys waiting, the
+// random sequence from its start. For tests that run the program more than once.
+void ResetConsole();

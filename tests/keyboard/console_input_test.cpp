@@ -1,0 +1,408 @@
+// The console's keys, line editor and waits, run headless on the virtual host.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/console.h"
+#include "platform/virtual_host.h"
+
+namespace {
+
+std::string X(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+
+class ConsoleInput : public ::testing::Test {
+protected:
+    void SetUp() override { host.Use(); }
+
+    static const Cell& At(int row, int column) { return TheScreen().cells[row - 1][column - 1]; }
+    static std::string Text(int row, int from, int to) {
+        std::string text;
+        for (int column = from; column <= to; ++column) text += static_cast<char>(At(row, column).character);
+        return text;
+    }
+    static std::string Blanks(int count) { return std::string(count, ' '); }
+
+    VirtualHost host;
+};
+
+// --- ReadKey ---
+
+TEST_F(ConsoleInput, NoKeyGivesEmptyAtOnce) {
+    EXPECT_EQ(ReadKey(), "");
+    EXPECT_EQ(host.clock.NowMs(), 0);
+    EXPECT_EQ(host.keyboard.waits, 0);
+}
+
+TEST_F(ConsoleInput, DownGivesZeroAndEighty) {
+    host.keyboard.Type("\x1b[B");
+    const std::string key = ReadKey();
+    ASSERT_EQ(key.size(), 2u);
+    EXPECT_EQ(key[0], '\0');
+    EXPECT_EQ(key[1], 'P');  // 80
+    EXPECT_EQ(ReadKey(), "");  // taken out of the buffer
+}
+
+TEST_F(ConsoleInput, KeysComeOneAtATimeInOrder) {
+    host.keyboard.Type("ab\r\x1b[A");
+    EXPECT_EQ(ReadKey(), "a");
+    EXPECT_EQ(ReadKey(), "b");
+    EXPECT_EQ(ReadKey(), "\r");
+    EXPECT_EQ(ReadKey(), X(72));
+    EXPECT_EQ(ReadKey(), "");
+}
+
+TEST_F(ConsoleInput, KeyNotYetArrivedIsNotThere) {
+    host.keyboard.At(100, "a");
+    EXPECT_EQ(ReadKey(), "");
+    host.clock.Advance(100);
+    EXPECT_EQ(ReadKey(), "a");
+}
+
+TEST_F(ConsoleInput, LoneEscIsUndecidedForThirtyMilliseconds) {
+    host.keyboard.Type("\x1b");
+    EXPECT_EQ(ReadKey(), "");
+    host.clock.Advance(29);
+    EXPECT_EQ(ReadKey(), "");
+    host.clock.Advance(1);
+    EXPECT_EQ(ReadKey(), "\x1b");
+}
+
+TEST_F(ConsoleInput, WaitForKeyWakesWhenTheEscIsDecided) {
+    host.keyboard.Type("\x1b");
+    WaitForKey(SecondsSinceMidnight() + 30);
+    EXPECT_EQ(host.clock.NowMs(), 30);
+    EXPECT_EQ(ReadKey(), "\x1b");
+}
+
+TEST_F(ConsoleInput, AltGFromEscAndLetter) {
+    host.keyboard.Type("\x1bg");
+    EXPECT_EQ(ReadKey(), X(34));
+    EXPECT_EQ(ReadKey(), "");
+}
+
+TEST_F(ConsoleInput, EscAndLetterFortyMillisecondsApartAreTwoKeys) {
+    host.keyboard.Type("\x1b");
+    host.keyboard.After(40, "g");
+    WaitForKey(SecondsSinceMidnight() + 30);
+    EXPECT_EQ(ReadKey(), "\x1b");
+    WaitForKey(SecondsSinceMidnight() + 30);
+    EXPECT_EQ(ReadKey(), "g");
+}
+
+// --- ReadLine ---
+
+TEST_F(ConsoleInput, EscErasesTheLineAndTypingGoesOn) {
+    host.keyboard.Type("abc\x1b");
+    host.keyboard.After(100, "de\r");  // Esc decided by the time that passes
+    MoveCursor(5, 10);
+    EXPECT_EQ(ReadLine("? "), "de");
+    EXPECT_EQ(Text(5, 10, 16), "? de   ");
+    EXPECT_EQ(CursorRow(), 6);
+    EXPECT_EQ(CursorColumn(), 1);
+}
+
+TEST_F(ConsoleInput, EnterAloneGivesEmptyLine) {
+    host.keyboard.Type("\r");
+    EXPECT_EQ(ReadLine(""), "");
+    EXPECT_EQ(CursorRow(), 2);
+    EXPECT_EQ(CursorColumn(), 1);
+}
+
+TEST_F(ConsoleInput, LineIsReturnedUntrimmed) {
+    host.keyboard.Type("  x  \r");
+    EXPECT_EQ(ReadLine(""), "  x  ");
+}
+
+TEST_F(ConsoleInput, EchoInCurrentColours) {
+    SetColor(14, 1);
+    host.keyboard.Type("hi\r");
+    ReadLine("> ");
+    const Attribute expected{14, 1, false};
+    EXPECT_EQ(At(1, 1).attribute, expected);
+    EXPECT_EQ(At(1, 3).attribute, expected);
+    EXPECT_EQ(At(1, 4).attribute, expected);
+}
+
+TEST_F(ConsoleInput, BackspaceDeletesLeftOfTheCursor) {
+    host.keyboard.Type("abc\x7f\x7f" "d\r");
+    EXPECT_EQ(ReadLine(""), "ad");
+    EXPECT_EQ(Text(1, 1, 4), "ad  ");
+}
+
+TEST_F(ConsoleInput, BackspaceOnEmptyLineChangesNothing) {
+    host.keyboard.Type("\b\bx\r");
+    MoveCursor(3, 5);
+    EXPECT_EQ(ReadLine("P"), "x");
+    EXPECT_EQ(Text(3, 5, 7), "Px ");
+}
+
+TEST_F(ConsoleInput, CharacterPast255BeepsAndIsNotAdded) {
+    host.keyboard.Type(std::string(255, 'a') + "b\r");
+    const std::string line = ReadLine("");
+    EXPECT_EQ(line, std::string(255, 'a'));
+    // The beep reaches the terminal with the next output.
+    FlushScreen();
+    EXPECT_NE(host.terminal.written.find('\a'), std::string::npos);
+    // 255 characters from row 1: rows 1..3 full, 15 on row 4, no b after them.
+    EXPECT_EQ(Text(4, 1, 16), std::string(15, 'a') + " ");
+}
+
+TEST_F(ConsoleInput, BackspaceGoesBackAcrossTheRowBoundary) {
+    MoveCursor(10, 75);
+    host.keyboard.Type("abcdefgh\b\b\b\bX\r");  // 6 on row 10, 2 on row 11; 4 deleted
+    EXPECT_EQ(ReadLine(""), "abcdX");
+    EXPECT_EQ(Text(10, 75, 80), "abcdX ");
+    EXPECT_EQ(Text(11, 1, 3), "   ");
+}
+
+TEST_F(ConsoleInput, BackspaceAfterColumnEightyClearsIt) {
+    MoveCursor(10, 79);
+    host.keyboard.Type("ab\bc\r");
+    EXPECT_EQ(ReadLine(""), "ac");
+    EXPECT_EQ(Text(10, 79, 80), "ac");
+    EXPECT_EQ(Text(11, 1, 1), " ");
+    EXPECT_EQ(CursorRow(), 11);  // one line end after the text that filled the row
+    EXPECT_EQ(CursorColumn(), 1);
+}
+
+TEST_F(ConsoleInput, PromptIsWrittenWithoutTheFitCheck) {
+    MoveCursor(4, 78);
+    host.keyboard.Type("\r");
+    ReadLine("abcd");  // WriteText would first have moved to row 5
+    EXPECT_EQ(Text(4, 78, 80), "abc");
+    EXPECT_EQ(Text(5, 1, 1), "d");
+}
+
+TEST_F(ConsoleInput, LongEchoWrapsAndScrolls) {
+    WriteText("top");
+    MoveCursor(24, 1);
+    host.keyboard.Type(std::string(80, 'x') + "yz\b\r");
+    EXPECT_EQ(ReadLine(""), std::string(80, 'x') + "y");
+    // The echo scrolled rows 1..24 at the y ("top" went), the line end after
+    // the line once more: the x's are on row 22, the y on row 23.
+    EXPECT_EQ(Text(1, 1, 3), "   ");
+    EXPECT_EQ(Text(22, 1, 80), std::string(80, 'x'));
+    EXPECT_EQ(Text(23, 1, 3), "y  ");
+    EXPECT_EQ(Text(24, 1, 80), Blanks(80));
+    EXPECT_EQ(CursorRow(), 24);
+    EXPECT_EQ(CursorColumn(), 1);
+}
+
+TEST_F(ConsoleInput, EscAfterScrollPutsTheCursorWhereTheLineStartsNow) {
+    MoveCursor(24, 70);
+    host.keyboard.Type("0123456789abcdef\x1b");
+    host.keyboard.After(100, "Q\r");
+    EXPECT_EQ(ReadLine(""), "Q");
+    EXPECT_EQ(Text(23, 70, 80), "Q          ");
+    EXPECT_EQ(Text(24, 1, 6), "      ");
+}
+
+TEST_F(ConsoleInput, ExtendedAndControlKeysAreNotAdded) {
+    host.keyboard.Type("a\x1b[A\x01\t\nb\r");
+    EXPECT_EQ(ReadLine(""), "ab");
+}
+
+TEST_F(ConsoleInput, CursorIsShownWhileTheLineIsTyped) {
+    host.keyboard.Type("a");
+    host.keyboard.After(10, "\r");
+    ReadLine("");
+    EXPECT_NE(host.terminal.written.find("\x1b[?25h"), std::string::npos);
+    host.terminal.written.clear();
+    WriteText("x");
+    FlushScreen();
+    EXPECT_NE(host.terminal.written.find("\x1b[?25l"), std::string::npos);
+}
+
+TEST_F(ConsoleInput, ReadLineEndsTheRunWhenTheScriptEnds) {
+    host.keyboard.Type("abc");
+    EXPECT_THROW(ReadLine(""), ScriptEnded);
+}
+
+// --- the clock and the waits ---
+
+TEST_F(ConsoleInput, SecondsSinceMidnightInHundredths) {
+    VirtualHost late(3723.456);
+    late.Use();
+    EXPECT_FLOAT_EQ(SecondsSinceMidnight(), 3723.45f);
+    late.clock.Advance(1234);
+    EXPECT_FLOAT_EQ(SecondsSinceMidnight(), 3724.69f);
+}
+
+TEST_F(ConsoleInput, WaitForKeyWakesAtTheDeadline) {
+    const float start = SecondsSinceMidnight();
+    WaitForKey(start + 30);
+    EXPECT_EQ(host.clock.NowMs(), 30000);
+    EXPECT_GE(SecondsSinceMidnight(), start + 30);
+    EXPECT_LE(host.keyboard.waits, 2);  // slept, did not poll
+}
+
+TEST_F(ConsoleInput, WaitForKeyWakesAtAKey) {
+    host.keyboard.At(1500, "k");
+    WaitForKey(SecondsSinceMidnight() + 30);
+    EXPECT_EQ(host.clock.NowMs(), 1500);
+    EXPECT_EQ(ReadKey(), "k");
+}
+
+TEST_F(ConsoleInput, WaitForKeyReturnsAtOnceWhenAKeyIsWaiting) {
+    host.keyboard.Type("k");
+    WaitForKey(SecondsSinceMidnight() + 30);
+    EXPECT_EQ(host.clock.NowMs(), 0);
+    EXPECT_EQ(ReadKey(), "k");
+}
+
+TEST_F(ConsoleInput, WaitForKeyWakesAtMidnight) {
+    VirtualHost late(86399.0);
+    late.Use();
+    WaitForKey(86399.0f + 30);  // never reached: the clock falls back first
+    EXPECT_EQ(late.clock.NowMs(), 1000);
+    EXPECT_LT(SecondsSinceMidnight(), 1.0f);
+}
+
+TEST_F(ConsoleInput, WaitOnClockWakesAtTheDeadlineAndLeavesKeysWaiting) {
+    host.keyboard.At(500, "k");
+    const float start = SecondsSinceMidnight();
+    WaitOnClock(start + 2);
+    EXPECT_EQ(host.clock.NowMs(), 2000);
+    EXPECT_EQ(host.keyboard.waits, 0);
+    EXPECT_EQ(ReadKey(), "k");
+}
+
+TEST_F(ConsoleInput, WaitOnClockWakesAtMidnight) {
+    VirtualHost late(86399.5);
+    late.Use();
+    WaitOnClock(86399.5f + 2);
+    EXPECT_EQ(late.clock.NowMs(), 500);
+}
+
+TEST_F(ConsoleInput, WaitsSendTheScreenFirst) {
+    WriteText("hello");
+    WaitOnClock(SecondsSinceMidnight() + 1);
+    EXPECT_NE(host.terminal.written.find("hello"), std::string::npos);
+    host.terminal.written.clear();
+    WriteText("world");
+    WaitForKey(SecondsSinceMidnight() + 1);
+    EXPECT_NE(host.terminal.written.find("world"), std::string::npos);
+}
+
+TEST_F(ConsoleInput, RandomUnitIsTheSameSequenceEveryRunWithinZeroToOne) {
+    std::vector<float> first;
+    for (int i = 0; i < 1000; ++i) first.push_back(RandomUnit());
+    ResetConsole();
+    for (int i = 0; i < 1000; ++i) {
+        const float value = RandomUnit();
+        ASSERT_EQ(value, first[i]) << i;
+        ASSERT_GE(value, 0.0f);
+        ASSERT_LT(value, 1.0f);
+    }
+    // Not a constant, and spread over the range.
+    float low = 1, high = 0;
+    for (float value : first) {
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    EXPECT_LT(low, 0.01f);
+    EXPECT_GT(high, 0.99f);
+}
+
+// --- the flush and the terminal size ---
+
+TEST_F(ConsoleInput, FlushSendsOnlyChanges) {
+    WriteText("abc");
+    FlushScreen();
+    const size_t before = host.terminal.written.size();
+    FlushScreen();
+    EXPECT_EQ(host.terminal.written.size(), before);  // nothing changed, nothing sent
+}
+
+TEST_F(ConsoleInput, SmallTerminalShowsTheNoticeThenRepaintsWhenLargeEnough) {
+    WriteText("abc");
+    host.terminal.size = TerminalSize{24, 80};
+    FlushScreen();
+    EXPECT_NE(host.terminal.written.find("80 x 25"), std::string::npos);
+    EXPECT_EQ(host.terminal.written.find("abc"), std::string::npos);
+    const size_t afterNotice = host.terminal.written.size();
+    FlushScreen();
+    EXPECT_EQ(host.terminal.written.size(), afterNotice);  // the notice once
+    host.terminal.size = TerminalSize{30, 100};
+    FlushScreen();
+    const std::string repaint = host.terminal.written.substr(afterNotice);
+    EXPECT_NE(repaint.find("abc"), std::string::npos);
+    EXPECT_NE(repaint.find("\x1b[2J"), std::string::npos);
+}
+
+TEST_F(ConsoleInput, ResizeAndRepaintRequestRepaintEverything) {
+    WriteText("abc");
+    FlushScreen();
+    host.terminal.written.clear();
+    host.terminal.size = TerminalSize{40, 120};
+    FlushScreen();
+    EXPECT_NE(host.terminal.written.find("abc"), std::string::npos);
+    host.terminal.written.clear();
+    host.terminal.repaintRequested = true;
+    FlushScreen();
+    EXPECT_NE(host.terminal.written.find("abc"), std::string::npos);
+}
+
+// --- the hand-over of the terminal ---
+
+TEST_F(ConsoleInput, HandOverPlacesTheCursorAndReleases) {
+    MoveCursor(7, 12);
+    HandTerminalToCommand();
+    EXPECT_TRUE(host.terminal.released);
+    const std::string& out = host.terminal.written;
+    EXPECT_NE(out.find("\x1b[7;12H"), std::string::npos);
+}
+
+TEST_F(ConsoleInput, TakeBackReadsTheCursorPosition) {
+    host.terminal.AnswerCursorRequests(host.keyboard, 12, 3, 5);
+    HandTerminalToCommand();
+    TakeTerminalBack();
+    EXPECT_FALSE(host.terminal.released);
+    EXPECT_EQ(host.terminal.cursorRequests, 1);
+    EXPECT_EQ(CursorRow(), 12);
+    EXPECT_EQ(CursorColumn(), 3);
+    EXPECT_EQ(host.clock.NowMs(), 5);
+}
+
+TEST_F(ConsoleInput, TakeBackHoldsThePositionAtTheEdge) {
+    host.terminal.size = TerminalSize{50, 132};
+    host.terminal.AnswerCursorRequests(host.keyboard, 40, 100);
+    HandTerminalToCommand();
+    TakeTerminalBack();
+    EXPECT_EQ(CursorRow(), 25);
+    EXPECT_EQ(CursorColumn(), 80);
+}
+
+TEST_F(ConsoleInput, TakeBackWithoutAnswerGoesBelowWithin200Ms) {
+    MoveCursor(7, 12);
+    HandTerminalToCommand();
+    TakeTerminalBack();
+    EXPECT_EQ(CursorRow(), 8);
+    EXPECT_EQ(CursorColumn(), 1);
+    EXPECT_EQ(host.clock.NowMs(), 200);
+}
+
+TEST_F(ConsoleInput, KeysTypedAroundTheAnswerStayKeys) {
+    host.keyboard.Type("a");
+    host.terminal.AnswerCursorRequests(host.keyboard, 3, 4, 10);
+    HandTerminalToCommand();
+    TakeTerminalBack();
+    host.keyboard.Type("\x1b[1;2R");  // Shift+F3 afterwards is a key again
+    EXPECT_EQ(ReadKey(), "a");
+    EXPECT_EQ(ReadKey(), X(61));
+    EXPECT_EQ(CursorRow(), 3);
+}
+
+TEST_F(ConsoleInput, AfterTakeBackEveryWrittenCellIsSentAgain) {
+    WriteText("abc");
+    FlushScreen();
+    HandTerminalToCommand();
+    TakeTerminalBack();
+    host.terminal.written.clear();
+    MoveCursor(1, 1);
+    WriteText("abc");  // the same as the model had: sent all the same
+    FlushScreen();
+    EXPECT_NE(host.terminal.written.find("abc"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,314 @@
+// The decoder, byte sequence by byte sequence: what each terminal sends for a
+// key, and the PC code that must come out.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/key_decoder.h"
+
+namespace {
+
+std::string X(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+std::string C(int character) { return std::string(1, static_cast<char>(character)); }
+
+// Printable form for failure messages.
+std::string Show(const std::string& bytes) {
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == 0x1b) {
+            out += "ESC";
+        } else if (c < 32 || c >= 127) {
+            out += "<" + std::to_string(c) + ">";
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
+
+std::string ShowKeys(const std::vector<std::string>& keys) {
+    std::string out;
+    for (const std::string& key : keys) out += "[" + Show(key) + "]";
+    return out;
+}
+
+// All bytes at once, then enough time for anything pending to be decided.
+std::vector<std::string> Decode(const std::string& bytes, bool reportAwaited = false) {
+    KeyDecoder decoder;
+    decoder.reportAwaited = reportAwaited;
+    std::vector<std::string> keys = DecodeInput(decoder, bytes, 1000).keys;
+    std::vector<std::string> later = DecodeInput(decoder, "", 1000 + LONE_ESC_MS).keys;
+    keys.insert(keys.end(), later.begin(), later.end());
+    EXPECT_TRUE(decoder.pending.empty()) << Show(bytes);
+    return keys;
+}
+
+struct Case {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> keys;
+};
+
+const std::vector<Case> CASES = {
+    // The cursor keys in every form: CSI, SS3 (keypad transmit), with modifiers.
+    {"Up CSI", "\x1b[A", {X(72)}},
+    {"Down CSI", "\x1b[B", {X(80)}},
+    {"Right CSI", "\x1b[C", {X(77)}},
+    {"Left CSI", "\x1b[D", {X(75)}},
+    {"Up SS3", "\x1bOA", {X(72)}},
+    {"Down SS3", "\x1bOB", {X(80)}},
+    {"Right SS3", "\x1bOC", {X(77)}},
+    {"Left SS3", "\x1bOD", {X(75)}},
+    {"Home CSI H", "\x1b[H", {X(71)}},
+    {"End CSI F", "\x1b[F", {X(79)}},
+    {"Home SS3", "\x1bOH", {X(71)}},
+    {"End SS3", "\x1bOF", {X(79)}},
+    {"Home 1~ (Linux console, tmux)", "\x1b[1~", {X(71)}},
+    {"End 4~ (Linux console, tmux)", "\x1b[4~", {X(79)}},
+    {"Home 7~ (rxvt)", "\x1b[7~", {X(71)}},
+    {"End 8~ (rxvt)", "\x1b[8~", {X(79)}},
+    {"Insert", "\x1b[2~", {X(82)}},
+    {"Delete", "\x1b[3~", {X(83)}},
+    {"PgUp", "\x1b[5~", {X(73)}},
+    {"PgDn", "\x1b[6~", {X(81)}},
+    {"Ctrl+Up", "\x1b[1;5A", {X(141)}},
+    {"Ctrl+Down", "\x1b[1;5B", {X(145)}},
+    {"Ctrl+Right", "\x1b[1;5C", {X(116)}},
+    {"Ctrl+Left", "\x1b[1;5D", {X(115)}},
+    {"Ctrl+Home", "\x1b[1;5H", {X(119)}},
+    {"Ctrl+End", "\x1b[1;5F", {X(117)}},
+    {"Ctrl+Home 1;5~", "\x1b[1;5~", {X(119)}},
+    {"Ctrl+End 4;5~", "\x1b[4;5~", {X(117)}},
+    {"Ctrl+PgUp", "\x1b[5;5~", {X(132)}},
+    {"Ctrl+PgDn", "\x1b[6;5~", {X(118)}},
+    {"Ctrl+Shift+Up counts as Ctrl", "\x1b[1;6A", {X(141)}},
+    {"Shift+Up is Up", "\x1b[1;2A", {X(72)}},
+    {"Shift+Down is Down", "\x1b[1;2B", {X(80)}},
+    {"Shift+PgDn is PgDn", "\x1b[6;2~", {X(81)}},
+    {"Shift+Home is Home", "\x1b[1;2H", {X(71)}},
+    {"Alt+Up", "\x1b[1;3A", {X(152)}},
+    {"Ctrl+Up in SS3 with modifier", "\x1bO5A", {X(141)}},
+    {"Ctrl+Up in SS3 1;5", "\x1bO1;5A", {X(141)}},
+    {"Ctrl+Delete", "\x1b[3;5~", {X(147)}},
+    {"Num Lock and Caps Lock bits change nothing (kitty)", "\x1b[1;193A", {X(72)}},
+    // rxvt's modified forms.
+    {"rxvt Shift+Up", "\x1b[a", {X(72)}},
+    {"rxvt Shift+Left", "\x1b[d", {X(75)}},
+    {"rxvt Ctrl+Up", "\x1bOa", {X(141)}},
+    {"rxvt Ctrl+Down", "\x1bOb", {X(145)}},
+    {"rxvt Ctrl+Right", "\x1bOc", {X(116)}},
+    {"rxvt Ctrl+Left", "\x1bOd", {X(115)}},
+    {"rxvt Ctrl+PgUp", "\x1b[5^", {X(132)}},
+    {"rxvt Ctrl+Home", "\x1b[7^", {X(119)}},
+    {"rxvt Ctrl+End", "\x1b[8^", {X(117)}},
+    {"rxvt Shift+PgDn", "\x1b[6$", {X(81)}},
+    {"rxvt Ctrl+Shift+PgDn", "\x1b[6@", {X(118)}},
+    // Alt sent as an Esc before the key's own sequence.
+    {"Esc before Up is Alt+Up", "\x1b\x1b[A", {X(152)}},
+    {"Esc before SS3 Down is Alt+Down", "\x1b\x1bOB", {X(160)}},
+    // Function keys.
+    {"F1 SS3", "\x1bOP", {X(59)}},
+    {"F2 SS3", "\x1bOQ", {X(60)}},
+    {"F3 SS3", "\x1bOR", {X(61)}},
+    {"F4 SS3", "\x1bOS", {X(62)}},
+    {"F1 rxvt", "\x1b[11~", {X(59)}},
+    {"F2 rxvt", "\x1b[12~", {X(60)}},
+    {"F3 rxvt and kitty", "\x1b[13~", {X(61)}},
+    {"F4 rxvt", "\x1b[14~", {X(62)}},
+    {"F5", "\x1b[15~", {X(63)}},
+    {"F6", "\x1b[17~", {X(64)}},
+    {"F7", "\x1b[18~", {X(65)}},
+    {"F8", "\x1b[19~", {X(66)}},
+    {"F9", "\x1b[20~", {X(67)}},
+    {"F10", "\x1b[21~", {X(68)}},
+    {"F11", "\x1b[23~", {X(133)}},
+    {"F12", "\x1b[24~", {X(134)}},
+    {"F1 Linux console", "\x1b[[A", {X(59)}},
+    {"F2 Linux console", "\x1b[[B", {X(60)}},
+    {"F3 Linux console", "\x1b[[C", {X(61)}},
+    {"F4 Linux console", "\x1b[[D", {X(62)}},
+    {"F5 Linux console", "\x1b[[E", {X(63)}},
+    {"Shift+F1 is F1", "\x1b[1;2P", {X(59)}},
+    {"Shift+F3 is F3 when no report is awaited", "\x1b[1;2R", {X(61)}},
+    {"Shift+F5 is F5", "\x1b[15;2~", {X(63)}},
+    {"Shift+F1 SS3 with modifier", "\x1bO2P", {X(59)}},
+    {"Ctrl+F1", "\x1b[1;5P", {X(94)}},
+    {"Alt+F4", "\x1b[1;3S", {X(107)}},
+    {"Ctrl+F12", "\x1b[24;5~", {X(138)}},
+    {"Shift+Tab", "\x1b[Z", {X(15)}},
+    // Single bytes.
+    {"Enter", "\r", {C(13)}},
+    {"Ctrl+J is Ctrl+Enter", "\n", {C(10)}},
+    {"Backspace as 127", "\x7f", {C(8)}},
+    {"Backspace as 8", "\b", {C(8)}},
+    {"Tab", "\t", {C(9)}},
+    {"Ctrl+A", "\x01", {C(1)}},
+    {"Ctrl+Space gives the NUL key", std::string(1, '\0'), {X(3)}},
+    {"letters and digits", "aZ5", {"a", "Z", "5"}},
+    {"space and punctuation", " ~`", {" ", "~", "`"}},
+    // Ctrl+Enter and the rest in the forms of modifyOtherKeys and kitty.
+    {"Ctrl+Enter, modifyOtherKeys", "\x1b[27;5;13~", {C(10)}},
+    {"Ctrl+Enter, kitty and formatOtherKeys", "\x1b[13;5u", {C(10)}},
+    {"Enter, kitty", "\x1b[13u", {C(13)}},
+    {"Shift+Enter, modifyOtherKeys", "\x1b[27;2;13~", {C(13)}},
+    {"Esc, kitty", "\x1b[27u", {C(27)}},
+    {"Ctrl+A, kitty", "\x1b[97;5u", {C(1)}},
+    {"Ctrl+C, kitty", "\x1b[99;5u", {C(3)}},
+    {"Ctrl+J, kitty", "\x1b[106;5u", {C(10)}},
+    {"Ctrl+Z, modifyOtherKeys level 2", "\x1b[27;5;122~", {C(26)}},
+    {"Shift+Tab, modifyOtherKeys level 2", "\x1b[27;2;9~", {X(15)}},
+    {"Tab, kitty", "\x1b[9u", {C(9)}},
+    {"Backspace, kitty", "\x1b[127u", {C(8)}},
+    {"Alt+G, kitty", "\x1b[103;3u", {X(34)}},
+    {"Shift+A, kitty", "\x1b[97;2u", {"A"}},
+    {"a letter with its alternates, kitty", "\x1b[97:65;2u", {"A"}},
+    {"key release, kitty: no key", "\x1b[97;1:3u", {}},
+    {"key repeat, kitty", "\x1b[97;1:2u", {"a"}},
+    {"keypad Enter, kitty", "\x1b[57414u", {C(13)}},
+    {"keypad 7, kitty", "\x1b[57406u", {"7"}},
+    {"keypad Up, kitty", "\x1b[57419u", {X(72)}},
+    {"keypad PgDn, kitty", "\x1b[57422u", {X(81)}},
+    {"e acute, kitty", "\x1b[233u", {C(0x82)}},
+    // The keypad in application mode.
+    {"keypad Enter SS3", "\x1bOM", {C(13)}},
+    {"keypad 0 SS3", "\x1bOp", {"0"}},
+    {"keypad 9 SS3", "\x1bOy", {"9"}},
+    {"keypad * SS3", "\x1bOj", {"*"}},
+    {"keypad - SS3", "\x1bOm", {"-"}},
+    // Alt as an Esc before a character.
+    {"Alt+G", "\x1bg", {X(34)}},
+    {"Alt+Shift+G", "\x1bG", {X(34)}},
+    {"Alt+Q", "\x1bq", {X(16)}},
+    {"Alt+P", "\x1bp", {X(25)}},
+    {"Alt+A", "\x1b" "a", {X(30)}},
+    {"Alt+L", "\x1bl", {X(38)}},
+    {"Alt+Z", "\x1bz", {X(44)}},
+    {"Alt+M", "\x1bm", {X(50)}},
+    {"Alt+1", "\x1b" "1", {X(120)}},
+    {"Alt+9", "\x1b" "9", {X(128)}},
+    {"Alt+0", "\x1b" "0", {X(129)}},
+    {"Alt+-", "\x1b-", {X(130)}},
+    {"Alt+=", "\x1b=", {X(131)}},
+    {"Alt+comma has no code: dropped", "\x1b,", {}},
+    {"Alt+Enter has no code: dropped", "\x1b\r", {}},
+    {"Alt+Backspace has no code: dropped", "\x1b\x7f", {}},
+    {"Alt+e acute: dropped whole", "\x1b\xc3\xa9", {}},
+    {"Alt+O, the SS3 introducer, decided by time", "\x1bO", {X(24)}},
+    {"Alt+[, the CSI introducer, decided by time: no code", "\x1b[", {}},
+    // Lone Escs.
+    {"lone Esc", "\x1b", {C(27)}},
+    {"doubled Esc loses its first", "\x1b\x1b", {C(27)}},
+    {"Esc Esc before a letter is Alt+letter", "\x1b\x1bg", {X(34)}},
+    // Text in UTF-8.
+    {"e acute to 130", "\xc3\xa9", {C(130)}},
+    {"C cedilla to 128", "\xc3\x87", {C(128)}},
+    {"pound sign to 156", "\xc2\xa3", {C(156)}},
+    {"light shade to 176", "\xe2\x96\x91", {C(176)}},
+    {"box corner to 218", "\xe2\x94\x8c", {C(218)}},
+    {"Greek alpha to 224", "\xce\xb1", {C(224)}},
+    {"no-break space to 255", "\xc2\xa0", {C(255)}},
+    {"a smiley, picture of code 1, is no key", "\xe2\x98\xba", {}},
+    {"euro sign, not in code page 437, dropped", "\xe2\x82\xac", {}},
+    {"emoji, four bytes, dropped", "\xf0\x9f\x98\x80", {}},
+    {"text around a dropped character", "a\xe2\x82\xac" "b", {"a", "b"}},
+    {"broken UTF-8: the lead byte is dropped, the next byte kept", "\xc3" "a", {"a"}},
+    {"stray continuation byte dropped", "\x80" "a", {"a"}},
+    {"overlong form dropped", "\xc0\xaf" "a", {"a"}},
+    {"encoded surrogate dropped", "\xed\xa0\x80" "a", {"a"}},
+    {"a character cut short at the end is dropped", "\xe2\x96", {}},
+    // Sequences that name no key are dropped whole.
+    {"focus in", "\x1b[I", {}},
+    {"focus out", "\x1b[O", {}},
+    {"mouse report, SGR form", "\x1b[<0;10;5M", {}},
+    {"keypad 5 (begin)", "\x1b[E", {}},
+    {"unknown number", "\x1b[99~", {}},
+    {"bracketed paste markers around text", "\x1b[200~hi\x1b[201~", {"h", "i"}},
+    {"kitty flags answer", "\x1b[?1u", {}},
+    {"device attributes answer", "\x1b[?62;22c", {}},
+    {"an intermediate byte", "\x1b[1 q", {}},
+    {"F3 with a parameter", "\x1b[5R", {X(61)}},
+    {"CSI broken off by a byte that cannot be in it", "\x1b[1\r", {C(13)}},
+    {"CSI broken off by a new Esc", "\x1b[1\x1b[A", {X(72)}},
+    {"keys one after another", "\x1b[A\x1b[Bx\x1bOP\r", {X(72), X(80), "x", X(59), C(13)}},
+};
+
+TEST(KeyDecoder, EverySequence) {
+    for (const Case& c : CASES) {
+        const std::vector<std::string> keys = Decode(c.bytes);
+        EXPECT_EQ(ShowKeys(keys), ShowKeys(c.keys)) << c.name << ": " << Show(c.bytes);
+    }
+}
+
+TEST(KeyDecoder, EverySequenceByteByByte) {
+    // Sequences split over reads that come at once decode the same.
+    for (const Case& c : CASES) {
+        KeyDecoder decoder;
+        std::vector<std::string> keys;
+        for (char byte : c.bytes) {
+            for (std::string& key : DecodeInput(decoder, std::string(1, byte), 1000).keys) keys.push_back(key);
+        }
+        for (std::string& key : DecodeInput(decoder, "", 1000 + LONE_ESC_MS).keys) keys.push_back(key);
+        EXPECT_EQ(ShowKeys(keys), ShowKeys(c.keys)) << c.name << ": " << Show(c.bytes);
+    }
+}
+
+TEST(KeyDecoder, CursorReportGoesToTheAskerOnlyWhileAwaited) {
+    KeyDecoder decoder;
+    decoder.reportAwaited = true;
+    DecodedInput first = DecodeInput(decoder, "a\x1b[12;40Rb\x1b[1;2R", 0);
+    EXPECT_EQ(ShowKeys(first.keys), ShowKeys({"a", "b", X(61)}));  // the second is Shift+F3 again
+    ASSERT_EQ(first.reports.size(), 1u);
+    EXPECT_EQ(first.reports[0].row, 12);
+    EXPECT_EQ(first.reports[0].column, 40);
+    EXPECT_FALSE(decoder.reportAwaited);
+}
+
+TEST(KeyDecoder, LoneEscWaitsItsThirtyMilliseconds) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(DecodeInput(decoder, "\x1b", 100).keys.empty());
+    ASSERT_TRUE(NextDecisionMs(decoder).has_value());
+    EXPECT_EQ(*NextDecisionMs(decoder), 100 + LONE_ESC_MS);
+    EXPECT_TRUE(DecodeInput(decoder, "", 100 + LONE_ESC_MS - 1).keys.empty());
+    EXPECT_EQ(ShowKeys(DecodeInput(decoder, "", 100 + LONE_ESC_MS).keys), ShowKeys({C(27)}));
+    EXPECT_FALSE(NextDecisionMs(decoder).has_value());
+}
+
+TEST(KeyDecoder, EscThenLateByteIsEscThenTheKey) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(DecodeInput(decoder, "\x1b", 100).keys.empty());
+    // The G arrives after the 30 ms: Esc, then G; never Alt+G.
+    EXPECT_EQ(ShowKeys(DecodeInput(decoder, "g", 100 + LONE_ESC_MS).keys), ShowKeys({C(27), "g"}));
+}
+
+TEST(KeyDecoder, EscThenQuickByteIsAlt) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(DecodeInput(decoder, "\x1b", 100).keys.empty());
+    EXPECT_EQ(ShowKeys(DecodeInput(decoder, "g", 100 + LONE_ESC_MS - 1).keys), ShowKeys({X(34)}));
+}
+
+TEST(KeyDecoder, SequenceSplitWithinTheTimeIsOneKey) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(DecodeInput(decoder, "\x1b[1;", 100).keys.empty());
+    EXPECT_EQ(ShowKeys(DecodeInput(decoder, "5A", 120).keys), ShowKeys({X(141)}));
+}
+
+TEST(KeyDecoder, OverlongSequenceIsDroppedUpToItsEnd) {
+    KeyDecoder decoder;
+    std::string bytes = "\x1b[" + std::string(200, '1');
+    EXPECT_TRUE(DecodeInput(decoder, bytes, 0).keys.empty());
+    EXPECT_EQ(ShowKeys(DecodeInput(decoder, "111;5~x", 1).keys), ShowKeys({"x"}));
+    EXPECT_TRUE(decoder.pending.empty());
+}
+
+TEST(KeyDecoder, Cp437FromUnicodeCoversTheUpperHalf) {
+    EXPECT_EQ(Cp437FromUnicode(U'A'), 'A');
+    EXPECT_EQ(Cp437FromUnicode(U'\u2588'), 219);  // full block
+    EXPECT_EQ(Cp437FromUnicode(U'\u25A0'), 254);  // small square
+    EXPECT_EQ(Cp437FromUnicode(U'\u00B0'), 248);  // degree
+    EXPECT_FALSE(Cp437FromUnicode(U'\u263A').has_value());  // smiley: the picture of code 1
+    EXPECT_FALSE(Cp437FromUnicode(U'\u2302').has_value());  // house: the picture of 127
+    EXPECT_FALSE(Cp437FromUnicode(U'\u20AC').has_value());  // euro
+}
+
+}  // namespace
