@@ -1,0 +1,335 @@
+#!/usr/bin/python3
+"""The real binary's terminal handling, in a real tmux pane of 80 x 25.
+
+Each way out of the program (Esc, SIGTERM, SIGHUP, SIGINT, SIGQUIT) must leave
+the terminal as the shell had it: the same `stty -g`, a visible cursor,
+autowrap on, no key mode left (Ctrl+Enter and letters reach a later `od` as
+plain bytes), and a shell that still runs commands. A stop from outside gives
+the terminal back for the while and a continue repaints. Without a terminal
+the program says so and ends with status 1.
+
+Usage: test_terminal_restore.py MENU_BINARY
+"""
+
+import os
+import pty
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import uuid
+
+BINARY = os.path.abspath(sys.argv[1])
+ROWS, COLUMNS = 25, 80
+MARK = "AFTER-EXIT"
+# cursor shown, autowrap on, no application cursor keys, no keypad mode, no
+# insert mode, no origin mode: a terminal as a shell expects it.
+SANE_FLAGS = "cursor=1 wrap=1 keypad_cursor=0 keypad=0 insert=0 origin=0"
+FLAG_FORMAT = ("cursor=#{cursor_flag} wrap=#{wrap_flag} keypad_cursor=#{keypad_cursor_flag} "
+               "keypad=#{keypad_flag} insert=#{insert_flag} origin=#{origin_flag}")
+
+failures = []
+
+
+def check(condition, message):
+    if not condition:
+        failures.append(message)
+    return condition
+
+
+def wait_for(predicate, timeout, step=0.05):
+    deadline = time.monotonic() + timeout
+    while True:
+        value = predicate()
+        if value or time.monotonic() > deadline:
+            return value
+        time.sleep(step)
+
+
+def read(path):
+    try:
+        with open(path) as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+class Pane:
+    """One tmux server on its own socket with one 80 x 25 pane."""
+
+    def __init__(self, workdir, command):
+        self.socket = f"menu-tty-{os.getpid()}-{uuid.uuid4().hex[:8]}"
+        conf = os.path.join(workdir, "tmux.conf")
+        with open(conf, "w") as f:
+            # extended-keys: tmux passes Ctrl+Enter on only to a program that asked
+            # for modifyOtherKeys, which is what shows a request left behind.
+            f.write("set -g status off\nset -g extended-keys on\nset -g escape-time 0\n"
+                    "set -g history-limit 0\n")
+        self.tmux("-f", conf, "new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS),
+                  "-s", "t", command)
+
+    def tmux(self, *args):
+        result = subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True)
+        if result.returncode != 0:
+            raise RuntimeError(f"tmux {' '.join(args)}: {result.stderr.strip()}")
+        return result.stdout
+
+    def display(self, fmt):
+        return self.tmux("display-message", "-p", "-t", "t", fmt).strip()
+
+    def lines(self):
+        text = self.tmux("capture-pane", "-p", "-t", "t")
+        lines = text.split("\n")[:ROWS]
+        return [line.rstrip() for line in lines] + [""] * (ROWS - len(lines))
+
+    def send(self, *keys):
+        self.tmux("send-keys", "-t", "t", *keys)
+
+    def type(self, text):
+        self.tmux("send-keys", "-t", "t", "-l", text)
+
+    def kill(self):
+        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+
+
+def first_frame(pane, timeout=10.0):
+    """The pane is no longer empty and has not changed for 300 ms."""
+    deadline = time.monotonic() + timeout
+    last, since = None, time.monotonic()
+    while time.monotonic() < deadline:
+        now = pane.lines()
+        if now != last:
+            last, since = now, time.monotonic()
+        elif any(now) and time.monotonic() - since >= 0.3:
+            return now
+        time.sleep(0.03)
+    return None
+
+
+def show(lines):
+    return "\n".join(f"  {i + 1:2}|{line}" for i, line in enumerate(lines))
+
+
+def start(workdir, program):
+    """Runs `program` in the pane under a shell that takes `stty -g` before and
+    after it, notes its status, prints the mark and goes on as an interactive
+    shell."""
+    script = os.path.join(workdir, "run.sh")
+    with open(script, "w") as f:
+        f.write(f"""cd '{workdir}'
+unset COMSPEC
+PS1='$ '; export PS1
+stty -g > before
+sh -c 'echo $$ > pid; exec "$@"' sh {program}
+echo $? > status
+stty -g > after
+echo {MARK}
+exec sh -i
+""")
+    return Pane(workdir, f"sh '{script}'")
+
+
+def terminal_problems(pane, workdir):
+    """What is wrong with the terminal once the program has ended and the
+    shell is back: an empty list when nothing is."""
+    problems = []
+    before, after = read(os.path.join(workdir, "before")), read(os.path.join(workdir, "after"))
+    if before is None or after is None or before != after:
+        problems.append(f"stty -g before {before!r}, after {after!r}")
+    flags = pane.display(FLAG_FORMAT)
+    if flags != SANE_FLAGS:
+        problems.append(f"pane flags {flags!r}, expected {SANE_FLAGS!r}")
+    # Ctrl+Enter reaches od as a plain byte unless a key mode was left on; tmux
+    # then sends CSI 13;5u (or drops it, when no mode is on).
+    keys = os.path.join(workdir, "keys")
+    pane.type("od -An -c > keys; echo KEYS-DONE")
+    pane.send("Enter")
+    time.sleep(0.3)
+    pane.send("C-Enter")
+    pane.type("xy")
+    pane.send("Enter")
+    time.sleep(0.1)
+    pane.send("C-d")
+    if not wait_for(lambda: any(line.startswith("KEYS-DONE") for line in pane.lines()), 5):
+        problems.append("od did not end on Ctrl+D: the tty is not in cooked mode\n" + show(pane.lines()))
+    else:
+        typed = read(keys) or ""
+        if "033" in typed or "x   y" not in typed:
+            problems.append(f"keys reached od as {typed!r}, expected plain 'x y'")
+    pane.type("echo ok-$((6*7))")
+    pane.send("Enter")
+    if not wait_for(lambda: "ok-42" in pane.lines(), 5):
+        problems.append("a later shell command did not run\n" + show(pane.lines()))
+    return problems
+
+
+def mark_row(lines):
+    rows = [i for i, line in enumerate(lines) if line.startswith(MARK)]
+    return rows[0] if rows else None
+
+
+def end_case(name, end, expected_status):
+    """Starts the program, waits for its first frame, ends it with `end` and
+    checks the terminal and where the shell's output goes on."""
+    workdir = tempfile.mkdtemp(prefix="menu-tty-")
+    pane = start(workdir, f"'{BINARY}'")
+    try:
+        frame = first_frame(pane)
+        if not check(frame is not None, f"{name}: no first frame\n" + show(pane.lines())):
+            return
+        pid = int(read(os.path.join(workdir, "pid")))
+        end(pane, pid)
+        status = wait_for(lambda: read(os.path.join(workdir, "status")), 10)
+        after = wait_for(lambda: (lambda lines: lines if mark_row(lines) is not None else None)(pane.lines()), 5)
+        check(status is not None and status.strip() == str(expected_status),
+              f"{name}: exit status {status!r}, expected {expected_status}")
+        if not check(after is not None, f"{name}: the shell did not go on\n" + show(pane.lines())):
+            return
+        row = mark_row(after)
+        if expected_status == 0:
+            # The program's own end: the shell's output follows its last words.
+            words = [i for i in range(row) if after[i].strip()]
+            check(words and row - words[-1] <= 2 and row < ROWS - 1,
+                  f"{name}: the shell's output is not just below the program's last words\n" + show(after))
+        else:
+            # After a signal: column 1 below the screen, the whole screen kept
+            # above it (the mark and the prompt scroll it up).
+            check(row >= 2 and after[row - 2:row] == frame[ROWS - 2:],
+                  f"{name}: the shell's output is not below the screen's last row\n"
+                  f"first frame:\n{show(frame)}\nafter:\n{show(after)}")
+        for problem in terminal_problems(pane, workdir):
+            failures.append(f"{name}: {problem}")
+    finally:
+        pane.kill()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def by_esc(pane, pid):
+    pane.send("Escape")
+
+
+def by_signal(number):
+    return lambda pane, pid: os.kill(pid, number)
+
+
+def stop_and_continue():
+    """SIGTSTP from outside gives the terminal back to the job-control shell;
+    `fg` continues the program, which takes the terminal again and repaints
+    what the shell wrote over it meanwhile."""
+    name = "SIGTSTP/SIGCONT"
+    workdir = tempfile.mkdtemp(prefix="menu-tty-")
+    pane = Pane(workdir, f"env -u COMSPEC PS1='$ ' sh -i")
+    try:
+        def run(command, done):
+            pane.type(command)
+            pane.send("Enter")
+            return wait_for(lambda: os.path.exists(os.path.join(workdir, done)), 5)
+
+        def prompt_back():
+            return wait_for(lambda: pane.lines()[pane_cursor_row(pane)].startswith("$"), 5)
+
+        check(run(f"cd '{workdir}' && stty -g > before && touch ready", "ready"), f"{name}: the shell did not start")
+        run(f"sh -c 'echo $$ > pid; exec \"$0\"' '{BINARY}'", "pid")
+        frame = first_frame(pane)
+        if not check(frame is not None, f"{name}: no first frame\n" + show(pane.lines())):
+            return
+        pid = int(read(os.path.join(workdir, "pid")))
+        os.kill(pid, signal.SIGTSTP)
+        check(prompt_back(), f"{name}: no shell prompt after the stop\n" + show(pane.lines()))
+        flags = pane.display(FLAG_FORMAT)
+        check(flags == SANE_FLAGS, f"{name}: while stopped the pane flags are {flags!r}")
+        run("stty -g > during", "during")
+        during = wait_for(lambda: read(os.path.join(workdir, "during")), 2)
+        check(during == read(os.path.join(workdir, "before")),
+              f"{name}: while stopped stty -g is {during!r}, found {read(os.path.join(workdir, 'before'))!r}")
+        pane.type("fg")
+        pane.send("Enter")
+        repainted = wait_for(lambda: pane.lines() == frame, 5)
+        check(repainted, f"{name}: not repainted after fg\nexpected:\n{show(frame)}\nshown:\n{show(pane.lines())}")
+        check(pane.display("#{cursor_flag}") == "0", f"{name}: the cursor is not hidden again after fg")
+        pane.send("Escape")
+        check(prompt_back(), f"{name}: no shell prompt after Esc\n" + show(pane.lines()))
+        run("stty -g > after", "after")
+        wait_for(lambda: read(os.path.join(workdir, "after")), 2)
+        for problem in terminal_problems(pane, workdir):
+            failures.append(f"{name}: {problem}")
+    finally:
+        pane.kill()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def pane_cursor_row(pane):
+    return int(pane.display("#{cursor_y}"))
+
+
+def detectors_see_a_broken_terminal():
+    """The checks above must be able to fail: a program that leaves the cursor
+    hidden, autowrap off and modifyOtherKeys on is caught."""
+    workdir = tempfile.mkdtemp(prefix="menu-tty-")
+    pane = start(workdir, "printf '\\033[?25l\\033[?7l\\033[>4;1m'")
+    try:
+        wait_for(lambda: mark_row(pane.lines()) is not None, 5)
+        problems = "\n".join(terminal_problems(pane, workdir))
+        check("cursor=0" in problems and "wrap=0" in problems,
+              f"control: the pane flags of a broken terminal were not seen: {problems!r}")
+        check("keys reached od" in problems,
+              f"control: a key mode left on was not seen: {problems!r}")
+    finally:
+        pane.kill()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def without_a_terminal():
+    """Standard input or output not a terminal: one line on stderr, status 1,
+    nothing sent to a terminal that is there."""
+    workdir = tempfile.mkdtemp(prefix="menu-tty-")
+    try:
+        for name, stdin_is_tty, stdout_is_tty in [("stdin from /dev/null", False, True),
+                                                  ("stdout to a pipe", True, False),
+                                                  ("neither", False, False)]:
+            master, slave = pty.openpty()
+            null = open(os.devnull, "rb")
+            try:
+                result = subprocess.run([BINARY], cwd=workdir, stdin=slave if stdin_is_tty else null,
+                                        stdout=slave if stdout_is_tty else subprocess.PIPE,
+                                        stderr=subprocess.PIPE, timeout=10)
+                os.set_blocking(master, False)
+                try:
+                    shown = os.read(master, 4096)
+                except BlockingIOError:
+                    shown = b""
+            finally:
+                null.close()
+                os.close(slave)
+                os.close(master)
+            err = result.stderr.decode(errors="replace")
+            check(result.returncode == 1, f"without a terminal ({name}): status {result.returncode}")
+            check(err.count("\n") == 1 and "terminal" in err,
+                  f"without a terminal ({name}): stderr {err!r}, expected one line naming the terminal")
+            check(shown == b"" and not result.stdout,
+                  f"without a terminal ({name}): wrote {shown!r} {result.stdout!r}")
+        check(not os.listdir(workdir), f"without a terminal: files left {os.listdir(workdir)}")
+    finally:
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
+def main():
+    if shutil.which("tmux") is None:
+        print("tmux is missing", file=sys.stderr)
+        return 1
+    without_a_terminal()
+    detectors_see_a_broken_terminal()
+    end_case("Esc", by_esc, 0)
+    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
+        end_case(signal.Signals(number).name, by_signal(number), 128 + number)
+    stop_and_continue()
+    for failure in failures:
+        print("FAIL:", failure, file=sys.stderr)
+    print(f"{len(failures)} failure(s)")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
