@@ -9,3 +9,7 @@ BUILD=${1:-build-bench}
 # Bytes the renderer sends for a highlight-bar move and a busy first frame, against
 # a minimum the benchmark works out itself; fails above 1.1 times that minimum.
 "$BUILD/bench_renderer_bytes" --benchmark_min_time=0.5
+
+# The idle menu in a pseudo-terminal for 10 s: no measurable CPU, under one
+# wake-up a second; fails otherwise.
+sh "$(dirname "$0")/idle.sh" "$BUILD"

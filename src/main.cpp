@@ -55,7 +55,10 @@ void DrawTexts() {
 
 void ShowKey(const std::string& key) {
     std::string codes = "Key codes:";
-    for (unsigned char c : key) codes += " " + std::to_string(c);
+    for (unsigned char c : key) {
+        codes += ' ';
+        codes += std::to_string(c);
+    }
     codes.resize(KEY_WIDTH, ' ');
     SetColor(10, SCREEN_BACKGROUND);
     MoveCursor(KEY_ROW, KEY_COLUMN);
