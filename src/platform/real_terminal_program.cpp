@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <new>
-#include <string>
 
 #include "platform/console.h"
 #include "platform/failure.h"
@@ -14,19 +13,12 @@ namespace {
 constexpr char NOT_A_TERMINAL[] = "menu: standard input and output must be a terminal\n";
 constexpr char NO_TERMINAL_SETTINGS[] = "menu: cannot read the terminal's settings\n";
 
-// The terminal's cursor where the console's is. Past the end of a row the
-// next character would go to the next row, so that is where the prompt goes.
-std::string CursorToConsoleCursor(const ScreenModel& screen) {
-    std::string bytes = "\x1b[" + std::to_string(screen.row) + ";" +
-                        std::to_string(screen.pastEnd ? SCREEN_COLUMNS : screen.column) + "H";
-    if (screen.pastEnd) bytes += "\r\n";
-    return bytes;
-}
-
+// Leaving is handing the terminal over for good: the screen's last changes
+// sent, the cursor where the console's is (so the shell prompt follows the
+// program's last words), the terminal as it was found.
 void LeaveTerminal(Terminal& terminal) {
     try {
-        FlushScreen();
-        terminal.Write(CursorToConsoleCursor(TheScreen()));
+        HandTerminalToCommand();
     } catch (...) {
         // The terminal goes back in any case.
     }
