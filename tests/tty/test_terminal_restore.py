@@ -260,6 +260,32 @@ def stop_and_continue():
         shutil.rmtree(workdir, ignore_errors=True)
 
 
+def resize_and_back():
+    """A resize wakes the waiting program: too small, it shows something other
+    than a broken screen; large enough again, the whole screen comes back."""
+    name = "resize"
+    workdir = tempfile.mkdtemp(prefix="menu-tty-")
+    pane = start(workdir, f"'{BINARY}'")
+    try:
+        frame = first_frame(pane)
+        if not check(frame is not None, f"{name}: no first frame\n" + show(pane.lines())):
+            return
+        pane.tmux("resize-window", "-t", "t", "-x", "60", "-y", "20")
+        small = wait_for(lambda: (lambda lines: lines if lines[:20] != [line[:60].rstrip() for line in frame[:20]]
+                                  else None)(pane.lines()), 5)
+        check(small is not None, f"{name}: at 60 x 20 the screen was left cut off\n" + show(pane.lines()))
+        pane.tmux("resize-window", "-t", "t", "-x", str(COLUMNS), "-y", str(ROWS))
+        back = wait_for(lambda: pane.lines() == frame, 5)
+        check(back, f"{name}: at 80 x 25 again the screen is not back\nexpected:\n{show(frame)}\n"
+                    f"shown:\n{show(pane.lines())}")
+        pane.send("Escape")
+        status = wait_for(lambda: read(os.path.join(workdir, "status")), 10)
+        check(status is not None and status.strip() == "0", f"{name}: exit status {status!r} after Esc")
+    finally:
+        pane.kill()
+        shutil.rmtree(workdir, ignore_errors=True)
+
+
 def pane_cursor_row(pane):
     return int(pane.display("#{cursor_y}"))
 
@@ -325,6 +351,7 @@ def main():
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
         end_case(signal.Signals(number).name, by_signal(number), 128 + number)
     stop_and_continue()
+    resize_and_back()
     for failure in failures:
         print("FAIL:", failure, file=sys.stderr)
     print(f"{len(failures)} failure(s)")
