@@ -5,8 +5,9 @@ Each way out of the program (Esc, SIGTERM, SIGHUP, SIGINT, SIGQUIT) must leave
 the terminal as the shell had it: the same `stty -g`, a visible cursor,
 autowrap on, no key mode left (Ctrl+Enter and letters reach a later `od` as
 plain bytes), and a shell that still runs commands. A stop from outside gives
-the terminal back for the while and a continue repaints. Without a terminal
-the program says so and ends with status 1.
+the terminal back for the while and a continue repaints; so does a resize to
+too small and back. Without a terminal the program says so and ends with
+status 1.
 
 Usage: test_terminal_restore.py MENU_BINARY
 """
