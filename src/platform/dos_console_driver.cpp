@@ -1,0 +1,203 @@
+#include "platform/dos_console_driver.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr uint8_t ESC = 0x1b;
+constexpr int TAB_WIDTH = 8;
+constexpr uint8_t GREY_ON_BLACK = 0x07;
+constexpr uint8_t BRIGHT = 0x08;
+constexpr uint8_t BLINK = 0x80;
+constexpr uint8_t FOREGROUND_COLOUR = 0x07;
+constexpr uint8_t BACKGROUND_COLOUR = 0x70;
+
+// ANSI colour n is PC colour n with bits 0 and 2 swapped (ANSI 1 red is PC 4).
+constexpr uint8_t ANSI_TO_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+Attribute AttributeOf(uint8_t byte) {
+    return Attribute{static_cast<uint8_t>(byte & 0x0f), static_cast<uint8_t>((byte >> 4) & 0x07), (byte & BLINK) != 0};
+}
+
+uint8_t ByteOf(Attribute attribute) {
+    return static_cast<uint8_t>((attribute.foreground & 0x0f) | (attribute.background & 0x07) << 4 |
+                                (attribute.blink ? BLINK : 0));
+}
+
+// Line feed: one row down; rows 1 to 24 scroll at the bottom of the scrolling
+// area. Row 25 lies outside it, so a line feed there scrolls rows 1 to 24 and
+// lands on row 24, as the console's own line end does: output never scrolls
+// row 25 away and never writes below the screen.
+void LineFeed(DosConsole& console) {
+    ScreenModel& screen = *console.screen;
+    if (screen.row < SCROLL_ROWS) {
+        ++screen.row;
+    } else {
+        ScrollUp(screen, AttributeOf(console.attribute));
+        screen.row = SCROLL_ROWS;
+    }
+}
+
+// Writing in column 80 wraps at once; there is no past-the-end state here.
+void Put(DosConsole& console, uint8_t character) {
+    ScreenModel& screen = *console.screen;
+    PutCell(screen, screen.row, screen.column, character, AttributeOf(console.attribute));
+    if (screen.column < SCREEN_COLUMNS) {
+        ++screen.column;
+    } else if (console.wrap) {
+        screen.column = 1;
+        LineFeed(console);
+    }
+}
+
+// DOS expands a tab into blanks up to the next multiple of 8.
+void Tab(DosConsole& console) {
+    const int column = console.screen->column;
+    const int next = std::min(((column - 1) / TAB_WIDTH + 1) * TAB_WIDTH + 1, SCREEN_COLUMNS + 1);
+    for (int i = column; i < next; ++i) Put(console, ' ');
+}
+
+void Character(DosConsole& console, uint8_t character) {
+    ScreenModel& screen = *console.screen;
+    switch (character) {
+    case ESC: console.state = DosConsoleState::Escape; break;
+    case 7: Beep(screen); break;
+    case 8: screen.column = std::max(screen.column - 1, 1); break;
+    case 9: Tab(console); break;
+    case 10: LineFeed(console); break;
+    case 13: screen.column = 1; break;
+    default: Put(console, character); break;
+    }
+}
+
+int Parameter(const DosConsole& console, int index) {
+    return index < console.parameterCount ? console.parameters[index] : 0;
+}
+
+// A missing or 0 count moves by one.
+int Count(const DosConsole& console) { return std::max(Parameter(console, 0), 1); }
+
+void Place(DosConsole& console) {
+    const int row = std::max(Parameter(console, 0), 1);
+    const int column = std::max(Parameter(console, 1), 1);
+    if (row > SCREEN_ROWS) return;  // ignored whole, as ANSI.SYS does
+    PlaceCursor(*console.screen, row, std::min(column, SCREEN_COLUMNS));
+}
+
+void ClearWholeScreen(DosConsole& console) {
+    // The model's own clear, so the renderer may send it as one; it clears in
+    // the model's current colours, which are the driver's for the moment.
+    ScreenModel& screen = *console.screen;
+    const int foreground = screen.foreground;
+    const int background = screen.background;
+    const Attribute attribute = AttributeOf(console.attribute);
+    screen.foreground = attribute.foreground + (attribute.blink ? 16 : 0);
+    screen.background = attribute.background;
+    ClearScreen(screen);
+    screen.foreground = foreground;
+    screen.background = background;
+}
+
+// Colours as ANSI.SYS has them: no 22, 25, 27, 39 or 49; 4 is the colour
+// screen's stand-in for underline. Reverse swaps the two colours, concealed
+// draws in the background colour.
+void Graphics(DosConsole& console, int value) {
+    uint8_t& a = console.attribute;
+    const uint8_t foreground = a & FOREGROUND_COLOUR;
+    const uint8_t background = (a & BACKGROUND_COLOUR) >> 4;
+    if (value == 0) a = GREY_ON_BLACK;
+    else if (value == 1) a |= BRIGHT;
+    else if (value == 4) a = static_cast<uint8_t>((a & ~FOREGROUND_COLOUR) | 1);
+    else if (value == 5) a |= BLINK;
+    else if (value == 7) a = static_cast<uint8_t>((a & (BRIGHT | BLINK)) | background | foreground << 4);
+    else if (value == 8) a = static_cast<uint8_t>((a & (BACKGROUND_COLOUR | BLINK)) | background);
+    else if (value >= 30 && value <= 37) a = static_cast<uint8_t>((a & ~FOREGROUND_COLOUR) | ANSI_TO_PC[value - 30]);
+    else if (value >= 40 && value <= 47) a = static_cast<uint8_t>((a & ~BACKGROUND_COLOUR) | ANSI_TO_PC[value - 40] << 4);
+}
+
+void Final(DosConsole& console, uint8_t final) {
+    ScreenModel& screen = *console.screen;
+    console.state = DosConsoleState::Text;
+    switch (final) {
+    case 'H':
+    case 'f': Place(console); break;
+    case 'A': screen.row = std::max(screen.row - Count(console), 1); break;
+    case 'B': screen.row = std::min(screen.row + Count(console), SCREEN_ROWS); break;
+    case 'C': screen.column = std::min(screen.column + Count(console), SCREEN_COLUMNS); break;
+    case 'D': screen.column = std::max(screen.column - Count(console), 1); break;
+    case 'J': ClearWholeScreen(console); break;
+    case 'K': ClearCells(screen, screen.row, screen.column, SCREEN_COLUMNS, AttributeOf(console.attribute)); break;
+    case 's':
+        console.savedRow = screen.row;
+        console.savedColumn = screen.column;
+        break;
+    case 'u': PlaceCursor(screen, console.savedRow, console.savedColumn); break;
+    case 'm':
+        for (int i = 0; i < std::max(console.parameterCount, 1); ++i) Graphics(console, Parameter(console, i));
+        break;
+    case 'h':
+    case 'l':
+        if (Parameter(console, 0) == 7) console.wrap = final == 'h';
+        break;  // the other values set video modes
+    default: Character(console, final); break;  // a final byte the driver does not know is printed
+    }
+}
+
+void Parameters(DosConsole& console, uint8_t byte) {
+    if (byte >= '0' && byte <= '9') {
+        if (console.parameterCount == 0) console.parameterCount = 1;
+        if (console.parameterCount <= DOS_CONSOLE_PARAMETERS) {
+            uint8_t& p = console.parameters[console.parameterCount - 1];
+            p = static_cast<uint8_t>(p * 10 + (byte - '0'));
+        }
+    } else if (byte == ';') {
+        // A parameter left out before ';' counts as 0.
+        if (console.parameterCount == 0) console.parameterCount = 1;
+        if (console.parameterCount <= DOS_CONSOLE_PARAMETERS) ++console.parameterCount;
+        if (console.parameterCount <= DOS_CONSOLE_PARAMETERS) console.parameters[console.parameterCount - 1] = 0;
+    } else {
+        console.parameterCount = std::min(console.parameterCount, DOS_CONSOLE_PARAMETERS);
+        Final(console, byte);
+    }
+}
+
+void Byte(DosConsole& console, uint8_t byte) {
+    switch (console.state) {
+    case DosConsoleState::Text: Character(console, byte); break;
+    case DosConsoleState::Escape:
+        if (byte == '[') {
+            console.state = DosConsoleState::Introduced;
+            console.parameterCount = 0;
+            std::fill(std::begin(console.parameters), std::end(console.parameters), 0);
+        } else {
+            // Not a sequence: the ESC is drawn as its symbol, the byte handled as usual.
+            console.state = DosConsoleState::Text;
+            Put(console, ESC);
+            Character(console, byte);
+        }
+        break;
+    case DosConsoleState::Introduced:
+        if (byte == '=' || byte == '?') {
+            console.state = DosConsoleState::Parameters;
+            break;
+        }
+        console.state = DosConsoleState::Parameters;
+        Parameters(console, byte);
+        break;
+    case DosConsoleState::Parameters: Parameters(console, byte); break;
+    }
+}
+
+}  // namespace
+
+DosConsole StartDosConsole(ScreenModel& screen) {
+    if (screen.pastEnd) LineEnd(screen);
+    DosConsole console;
+    console.screen = &screen;
+    console.attribute = ByteOf(CurrentAttribute(screen));
+    return console;
+}
+
+void DosConsoleWrite(DosConsole& console, std::string_view bytes) {
+    for (char byte : bytes) Byte(console, static_cast<uint8_t>(byte));
+}
