@@ -5,11 +5,86 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
+#include <cstdlib>
+#include <sstream>
 
 #include "platform/drives.h"
 #include "platform/failure.h"
+#include "platform/host.h"
 #include "platform/host_errors.h"
+#include "platform/interpreter.h"
+
+namespace {
+
+constexpr size_t LONGEST_COMMAND_LINE = 124;
+const std::string COMMAND_COM = "COMMAND.COM";
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// COMMAND.COM by name, with or without a drive and path: the built-in interpreter stands in for it.
+bool IsCommandCom(const std::string& comspec) {
+    const std::string upper = Upper(comspec);
+    const size_t name = upper.find_last_of("\\/:");
+    return upper.substr(name == std::string::npos ? 0 : name + 1) == COMMAND_COM;
+}
+
+bool Runnable(const std::string& hostPath) {
+    struct stat info;
+    return stat(hostPath.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(hostPath.c_str(), X_OK) == 0;
+}
+
+// The host file of an outside interpreter: a bare name is looked for on the
+// PATH, anything else is a path on the drives. Empty when there is none to run.
+std::string InterpreterFile(const std::string& comspec) {
+    if (comspec.find_first_of("\\/:") == std::string::npos) {
+        const char* path = std::getenv("PATH");
+        std::istringstream folders(path != nullptr ? path : "");
+        for (std::string folder; std::getline(folders, folder, ':');) {
+            const std::string file = (folder.empty() ? "." : folder) + "/" + comspec;
+            if (Runnable(file)) return file;
+        }
+        return "";
+    }
+    const std::optional<DosPath> path = ResolvePath(comspec);
+    if (!path || !Runnable(HostPath(*path))) return "";
+    return HostPath(*path);
+}
+
+std::string ShellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (char c : text) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// An outside interpreter gets /C and the line, or nothing for interactive
+// use; the directory changes it makes cannot flow back into the program.
+void RunOutsideInterpreter(const std::string& comspec, const std::string& commandLine) {
+    const std::string file = InterpreterFile(comspec);
+    CommandHost* commands = CurrentHost().commands;
+    if (file.empty() || commands == nullptr) Fail(FailureKind::IllegalFunctionCall);
+    std::string line = "exec " + ShellQuoted(file);
+    if (!commandLine.empty()) line += " /C " + ShellQuoted(commandLine);
+    commands->RunHostCommand(line);
+}
+
+}  // namespace
+
+void RunCommand(const std::string& commandLine) {
+    if (commandLine.size() > LONGEST_COMMAND_LINE) Fail(FailureKind::IllegalFunctionCall);
+    const char* comspec = std::getenv("COMSPEC");
+    if (comspec != nullptr && *comspec != '\0' && !IsCommandCom(comspec)) {
+        RunOutsideInterpreter(comspec, commandLine);
+    } else if (commandLine.empty()) {
+        RunInteractiveSession();
+    } else {
+        InterpretCommand(commandLine);
+    }
+}
 
 void ChangeDirectory(const std::string& path) {
     if (path.empty()) Fail(FailureKind::PathNotFound);

@@ -1,0 +1,310 @@
+#include "platform/interpreter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <optional>
+#include <string_view>
+
+#include "platform/console.h"
+#include "platform/dos_console_driver.h"
+#include "platform/drives.h"
+#include "platform/failure.h"
+#include "platform/host.h"
+
+namespace {
+
+const std::string LINE_END = "\r\n";
+const std::string INVALID_DRIVE = "Invalid drive specification";
+const std::string INVALID_DIRECTORY = "Invalid directory";
+const std::string FILE_NOT_FOUND = "File not found - ";
+const std::string PARAMETER_MISSING = "Required parameter missing";
+const std::string ACCESS_DENIED = "Access denied";
+const std::string FILE_CREATION_ERROR = "File creation error";
+const std::string COMMAND_COM = "COMMAND.COM";
+const std::string CLEAR_SEQUENCE = "\x1b[2J";  // what CLS writes into a file
+constexpr char CTRL_Z = '\x1a';
+constexpr size_t TYPE_CHUNK = 65536;
+
+enum class Outcome { Done, Exit };
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+bool Blank(char c) { return c == ' ' || c == '\t'; }
+
+std::string Trim(std::string_view text) {
+    size_t from = 0;
+    size_t to = text.size();
+    while (from < to && Blank(text[from])) ++from;
+    while (to > from && Blank(text[to - 1])) --to;
+    return std::string(text.substr(from, to - from));
+}
+
+// A path may stand between double quotes, as it must on the host when it holds blanks.
+std::string Unquoted(const std::string& text) {
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
+    return text;
+}
+
+bool IsDriveOnly(const std::string& text) {
+    return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+}
+
+bool NamesCommandCom(const std::string& word) {
+    const std::string upper = Upper(word);
+    if (upper.size() < COMMAND_COM.size() || upper.compare(upper.size() - COMMAND_COM.size(), COMMAND_COM.size(), COMMAND_COM) != 0)
+        return false;
+    if (upper.size() == COMMAND_COM.size()) return true;
+    const char before = upper[upper.size() - COMMAND_COM.size() - 1];
+    return before == '\\' || before == '/' || before == ':';
+}
+
+// Where a built-in's output goes: the screen through the DOS console driver
+// (started only when something is written, so a silent command leaves the
+// cursor alone), or a file.
+struct Output {
+    int file = -1;
+    std::optional<DosConsole> console;
+};
+
+void Say(Output& output, std::string_view bytes) {
+    if (output.file >= 0) {
+        // A redirected answer that does not fit on the disk is lost, as on DOS.
+        while (!bytes.empty()) {
+            const ssize_t count = write(output.file, bytes.data(), bytes.size());
+            if (count < 0 && errno == EINTR) continue;
+            if (count <= 0) return;
+            bytes.remove_prefix(static_cast<size_t>(count));
+        }
+        return;
+    }
+    if (!output.console) output.console = StartDosConsole(TheScreen());
+    DosConsoleWrite(*output.console, bytes);
+}
+
+// Complaints always go to the screen, as DOS writes them to its error output.
+void Complain(const std::string& complaint) {
+    Output screen;
+    Say(screen, complaint + LINE_END);
+}
+
+struct Redirection {
+    std::string arguments;  // the rest of the line without the redirection
+    std::string target;     // empty: none
+    bool append = false;
+    bool missingTarget = false;
+};
+
+// `>` and `>>` with the file name after them; the last one counts.
+Redirection SplitRedirection(const std::string& rest) {
+    Redirection result;
+    size_t at = 0;
+    while (at < rest.size()) {
+        const size_t mark = rest.find('>', at);
+        if (mark == std::string::npos) {
+            result.arguments += rest.substr(at);
+            break;
+        }
+        result.arguments += rest.substr(at, mark - at);
+        size_t name = mark + 1;
+        result.append = name < rest.size() && rest[name] == '>';
+        if (result.append) ++name;
+        while (name < rest.size() && Blank(rest[name])) ++name;
+        size_t end = name;
+        while (end < rest.size() && !Blank(rest[end]) && rest[end] != '>') ++end;
+        result.target = rest.substr(name, end - name);
+        result.missingTarget = result.target.empty();
+        at = end;
+    }
+    result.arguments = Trim(result.arguments);
+    return result;
+}
+
+bool OpenRedirection(const Redirection& redirection, Output& output) {
+    if (redirection.target.empty() && !redirection.missingTarget) return true;
+    const std::optional<DosPath> path = ResolvePath(redirection.target);
+    if (redirection.missingTarget || !path || path->names.empty()) return false;
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (redirection.append ? O_APPEND : O_TRUNC);
+    do {
+        output.file = open(HostPath(*path).c_str(), flags, 0666);
+    } while (output.file < 0 && errno == EINTR);
+    return output.file >= 0;
+}
+
+void ChangeDrive(const std::string& text) {
+    if (!DriveMapped(text[0])) {
+        Complain(INVALID_DRIVE);
+        return;
+    }
+    SelectDrive(text[0]);
+}
+
+bool IsFolder(const std::string& hostPath) {
+    struct stat info;
+    return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+void Cd(const std::string& arguments, Output& output) {
+    const std::string path = Unquoted(arguments);
+    if (path.empty()) {
+        Say(output, CdText() + LINE_END);
+        return;
+    }
+    if (path.size() >= 2 && path[1] == ':' && !DriveMapped(path[0])) {
+        Complain(INVALID_DRIVE);
+        return;
+    }
+    if (IsDriveOnly(path)) {
+        Say(output, DosText(DriveDirectory(path[0])) + LINE_END);
+        return;
+    }
+    const std::optional<DosPath> directory = ResolvePath(path);
+    const std::string hostPath = directory ? HostPath(*directory) : "";
+    if (!directory || !IsFolder(hostPath) || access(hostPath.c_str(), X_OK) != 0 || SetDriveDirectory(*directory) != 0)
+        Complain(INVALID_DIRECTORY);
+}
+
+void Type(const std::string& arguments, Output& output) {
+    const std::string name = Unquoted(arguments);
+    if (name.empty()) {
+        Complain(PARAMETER_MISSING);
+        return;
+    }
+    if (name.size() >= 2 && name[1] == ':' && !DriveMapped(name[0])) {
+        Complain(INVALID_DRIVE);
+        return;
+    }
+    const std::optional<DosPath> path = ResolvePath(name);
+    int file = -1;
+    int error = ENOENT;
+    if (path && !path->names.empty()) {
+        do {
+            file = open(HostPath(*path).c_str(), O_RDONLY | O_CLOEXEC);
+        } while (file < 0 && errno == EINTR);
+        error = errno;
+    }
+    if (file < 0) {
+        Complain(error == EACCES || error == EPERM ? ACCESS_DENIED : FILE_NOT_FOUND + name);
+        return;
+    }
+    struct stat info;
+    if (fstat(file, &info) == 0 && S_ISDIR(info.st_mode)) {
+        close(file);
+        Complain(ACCESS_DENIED);
+        return;
+    }
+    // Up to the first Ctrl+Z, so that a picture's SAUCE record is not shown.
+    std::string chunk(TYPE_CHUNK, '\0');
+    for (;;) {
+        const ssize_t count = read(file, chunk.data(), chunk.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        const std::string_view bytes(chunk.data(), static_cast<size_t>(count));
+        const size_t end = bytes.find(CTRL_Z);
+        Say(output, bytes.substr(0, end));
+        if (end != std::string_view::npos) break;
+    }
+    close(file);
+}
+
+void Cls(Output& output) {
+    if (output.file >= 0) {
+        Say(output, CLEAR_SEQUENCE);
+        return;
+    }
+    ClearScreen(TheScreen());
+}
+
+void RunHostCommand(const std::string& line) {
+    CommandHost* commands = CurrentHost().commands;
+    if (commands == nullptr) Fail(FailureKind::IllegalFunctionCall);
+    commands->RunHostCommand(line);
+}
+
+// The command word ends at a blank or a redirection; CD and CHDIR also end
+// where a path begins, so "CD.." and "CD\" work as on DOS.
+struct CommandWord {
+    std::string upper;
+    std::string rest;
+};
+
+CommandWord SplitWord(const std::string& text) {
+    size_t end = 0;
+    while (end < text.size() && !Blank(text[end]) && text[end] != '>') ++end;
+    CommandWord word{Upper(text.substr(0, end)), text.substr(end)};
+    for (const std::string& cd : {std::string("CHDIR"), std::string("CD")}) {
+        const std::string& upper = word.upper;
+        if (upper.size() > cd.size() && upper.compare(0, cd.size(), cd) == 0 &&
+            (upper[cd.size()] == '.' || upper[cd.size()] == '\\' || upper[cd.size()] == '/')) {
+            word.rest = text.substr(cd.size());
+            word.upper = cd;
+            break;
+        }
+    }
+    return word;
+}
+
+Outcome Interpret(const std::string& line) {
+    const std::string text = Trim(line);
+    if (text.empty()) return Outcome::Done;
+    if (IsDriveOnly(text)) {
+        ChangeDrive(text);
+        return Outcome::Done;
+    }
+    const CommandWord word = SplitWord(text);
+    const bool cd = word.upper == "CD" || word.upper == "CHDIR";
+    const bool command = word.upper == "COMMAND" || NamesCommandCom(word.upper);
+    if (!cd && !command && word.upper != "TYPE" && word.upper != "CLS" && word.upper != "EXIT") {
+        RunHostCommand(line);
+        return Outcome::Done;
+    }
+    if (word.upper == "EXIT") return Outcome::Exit;
+
+    const Redirection redirection = SplitRedirection(word.rest);
+    Output output;
+    if (!OpenRedirection(redirection, output)) {
+        Complain(FILE_CREATION_ERROR);
+        return Outcome::Done;
+    }
+    if (cd) {
+        Cd(redirection.arguments, output);
+    } else if (word.upper == "TYPE") {
+        Type(redirection.arguments, output);
+    } else if (word.upper == "CLS") {
+        Cls(output);
+    } else if (Upper(redirection.arguments.substr(0, 2)) == "/C") {
+        InterpretCommand(Trim(redirection.arguments.substr(2)));
+    } else {
+        RunInteractiveSession();
+    }
+    if (output.file >= 0) close(output.file);
+    return Outcome::Done;
+}
+
+bool NeedsQuotes(const std::string& text) {
+    return text.find_first_of(",\r\n") != std::string::npos || Blank(text.front()) || Blank(text.back());
+}
+
+}  // namespace
+
+std::string CdText() {
+    const std::string text = DosText(DriveDirectory(CurrentDrive()));
+    return NeedsQuotes(text) ? "\"" + text + "\"" : text;
+}
+
+void InterpretCommand(const std::string& line) { Interpret(line); }
+
+void RunInteractiveSession() {
+    for (;;) {
+        ScreenModel& screen = TheScreen();
+        if (screen.pastEnd || screen.column != 1) LineEnd(screen);
+        const std::string line = ReadLine(DosText(DriveDirectory(CurrentDrive())) + ">");
+        if (Interpret(line) == Outcome::Exit) return;
+    }
+}

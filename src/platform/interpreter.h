@@ -1,0 +1,17 @@
+// The built-in command interpreter: what COMMAND.COM does for the program, in
+// the program's own process, so that drive and directory changes stay in
+// force. It answers bad input with DOS's complaints on the screen and never
+// fails for it; everything it does not know is a host command.
+#pragma once
+
+#include <string>
+
+// One command line, as COMMAND /C runs it. EXIT does nothing here.
+void InterpretCommand(const std::string& line);
+// The interactive session: the prompt (the current directory and ">") on a
+// new line, a line typed with the console's line editor, run, until EXIT.
+void RunInteractiveSession();
+
+// The current directory as CD prints it, between double quotes when its text
+// would not come back whole through the reading of a text field.
+std::string CdText();

@@ -1,0 +1,309 @@
+#include <cstdlib>
+
+#include "picture.h"
+#include "platform/console.h"
+#include "platform/host_commands.h"
+#include "platform/interpreter.h"
+#include "platform/virtual_host.h"
+#include "system_fixture.h"
+
+namespace {
+
+// Two drives, a virtual console and keyboard, and host commands that really
+// run through /bin/sh with their output on the screen model.
+class Interpreter : public TwoDrives {
+protected:
+    VirtualHost host;
+    HeadlessCommands commands;
+
+    void SetUp() override {
+        TwoDrives::SetUp();
+        unsetenv("COMSPEC");
+        host.Use();
+        UseHost(Host{&host.terminal, &host.keyboard, &host.clock, &commands});
+    }
+    void TearDown() override {
+        unsetenv("COMSPEC");
+        TwoDrives::TearDown();
+    }
+
+    static std::string Row(int row, int from = 1, int to = SCREEN_COLUMNS) {
+        std::string text;
+        for (int column = from; column <= to; ++column)
+            text += static_cast<char>(TheScreen().cells[row - 1][column - 1].character);
+        return text;
+    }
+    // The row without the blanks after its text.
+    static std::string Line(int row) {
+        std::string text = Row(row);
+        return text.erase(text.find_last_not_of(' ') + 1);
+    }
+    static void ExpectCursor(int row, int column) {
+        EXPECT_EQ(TheScreen().row, row);
+        EXPECT_EQ(TheScreen().column, column);
+    }
+};
+
+TEST_F(Interpreter, ADriveChangeStaysInForceForTheProgramAndTheNextCommand) {
+    std::filesystem::create_directories(d + "/work");
+    ChangeDirectory("D:\\WORK");
+    RunCommand("D:");
+    EXPECT_EQ(CurrentDrive(), 'D');
+    EXPECT_EQ(HostWorkingDirectoryNow(), d + "/work");
+    RunCommand("CD > CD.DAT");
+    EXPECT_EQ(ReadHostFile(d + "/work/CD.DAT"), "D:\\work\r\n");
+    RunCommand("pwd > where.txt");
+    EXPECT_EQ(ReadHostFile(d + "/work/where.txt"), d + "/work\n");
+    RunCommand("c:");
+    EXPECT_EQ(CurrentDrive(), 'C');
+    EXPECT_EQ(HostWorkingDirectoryNow(), c);
+    EXPECT_TRUE(Line(1).empty());  // a drive change says nothing
+    ExpectCursor(1, 1);
+}
+
+TEST_F(Interpreter, AnUnmappedDriveIsComplainedAbout) {
+    RunCommand("Q:");
+    EXPECT_EQ(Line(1), "Invalid drive specification");
+    ExpectCursor(2, 1);
+    EXPECT_EQ(CurrentDrive(), 'C');
+}
+
+TEST_F(Interpreter, AWordThatNamesNoProgramShowsTheShellsComplaint) {
+    RunCommand("nosuchprogram_zq");
+    EXPECT_NE(Line(1).find("nosuchprogram_zq"), std::string::npos) << Line(1);
+    EXPECT_NE(Line(1).find("not found"), std::string::npos) << Line(1);
+    ExpectCursor(2, 1);
+}
+
+TEST_F(Interpreter, HostCommandOutputGoesOnTheScreenThroughTheDosConsole) {
+    MoveCursor(3, 5);
+    RunCommand("printf abc");
+    EXPECT_EQ(Row(3, 1, 8), "    abc ");
+    ExpectCursor(3, 8);
+    RunCommand("printf 'one\\ntwo\\r\\n'");  // line feeds become line ends, as the terminal makes them
+    EXPECT_EQ(Row(3, 8, 10), "one");
+    EXPECT_EQ(Line(4), "two");
+    ExpectCursor(5, 1);
+    RunCommand("true");  // silent: the cursor stays
+    RunCommand("exit 3");
+    RunCommand("cat");   // reads nothing: its input is empty
+    ExpectCursor(5, 1);
+}
+
+TEST_F(Interpreter, HostCommandColoursAreItsOwn) {
+    SetColor(14, 1);
+    RunCommand("printf '\\033[31mR\\033[0mG\\033]0;title\\007'");
+    const ScreenModel& screen = TheScreen();
+    EXPECT_EQ(screen.cells[0][0], (Cell{'R', Attribute{12, 1, false}}));
+    EXPECT_EQ(screen.cells[0][1], (Cell{'G', Attribute{7, 0, false}}));
+    EXPECT_EQ(screen.foreground, 14);
+    EXPECT_EQ(screen.background, 1);
+    EXPECT_EQ(host.terminal.written.find("title"), std::string::npos);
+    RunCommand("printf X");
+    EXPECT_EQ(Row(1, 1, 12), "RG\x1b]0;titleX");  // an escape that is no ANSI.SYS sequence is drawn
+    EXPECT_EQ(screen.cells[0][11].attribute, (Attribute{14, 1, false}));
+}
+
+TEST_F(Interpreter, CdPrintsTheCurrentDirectory) {
+    std::filesystem::create_directories(c + "/Sub/deeper");
+    std::filesystem::create_directories(d + "/there");
+    struct Case {
+        const char* line;
+        const char* shown;  // the row CD leaves, or "" for none
+        const char* directory;
+    };
+    const Case cases[] = {
+        {"CD", "C:\\", "C:\\"},
+        {"cd sub", "", "C:\\Sub"},
+        {"CD", "C:\\Sub", "C:\\Sub"},
+        {"chdir DEEPER", "", "C:\\Sub\\deeper"},
+        {"CD..", "", "C:\\Sub"},
+        {"cd\\", "", "C:\\"},
+        {"CD/sub/deeper", "", "C:\\Sub\\deeper"},
+        {"CHDIR..", "", "C:\\Sub"},
+        {"  cd   \"deeper\"  ", "", "C:\\Sub\\deeper"},
+        {"CD D:\\THERE", "", "C:\\Sub\\deeper"},
+        {"CD D:", "D:\\there", "C:\\Sub\\deeper"},
+        {"CD \\missing", "Invalid directory", "C:\\Sub\\deeper"},
+        {"CD Q:\\", "Invalid drive specification", "C:\\Sub\\deeper"},
+        {"CD Q:", "Invalid drive specification", "C:\\Sub\\deeper"},
+    };
+    for (const Case& test : cases) {
+        ClearScreen();
+        RunCommand(test.line);
+        EXPECT_EQ(Line(1), test.shown) << test.line;
+        ExpectCursor(std::string(test.shown).empty() ? 1 : 2, 1);
+        EXPECT_EQ(DosText(DriveDirectory('C')), test.directory) << test.line;
+        EXPECT_EQ(CurrentDrive(), 'C');
+    }
+    EXPECT_EQ(DosText(DriveDirectory('D')), "D:\\there");
+}
+
+// What start-up does: CD into CD.DAT, then its first field, which must be the directory exactly.
+TEST_F(Interpreter, CdIntoAFileReadsBackExactly) {
+    for (const std::string name : {"work", "a,b", "trail ", "two  blanks", " lead", "tab\t", "x\"y"}) {
+        std::filesystem::create_directories(c + "/" + name);
+        ChangeDirectory("\\" + name);
+        RunCommand("CD > CD.DAT");
+        const std::string bytes = ReadHostFile(c + "/" + name + "/CD.DAT");
+        EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
+        OpenTextFile("CD.DAT");
+        EXPECT_EQ(ReadTextField(), "C:\\" + name) << testing::PrintToString(bytes);
+        CloseFile();
+    }
+    EXPECT_EQ(ReadHostFile(c + "/work/CD.DAT"), "C:\\work\r\n");
+    EXPECT_EQ(ReadHostFile(c + "/a,b/CD.DAT"), "\"C:\\a,b\"\r\n");
+    EXPECT_TRUE(Line(1).empty());
+}
+
+TEST_F(Interpreter, Redirection) {
+    std::filesystem::create_directories(c + "/folder");
+    RunCommand("CD>one.txt");
+    RunCommand("CD >> ONE.TXT");  // appended to the same file, found without regard to case
+    EXPECT_EQ(ReadHostFile(c + "/one.txt"), "C:\\\r\nC:\\\r\n");
+    RunCommand("CD > one.txt");
+    EXPECT_EQ(ReadHostFile(c + "/one.txt"), "C:\\\r\n");
+    RunCommand("cd > NODIR\\X.DAT");
+    EXPECT_EQ(Line(1), "File creation error");
+    RunCommand("CD >");
+    EXPECT_EQ(Line(2), "File creation error");
+    RunCommand("CD > FOLDER");
+    EXPECT_EQ(Line(3), "File creation error");
+    RunCommand("TYPE missing.txt > out.txt");  // complaints still go to the screen
+    EXPECT_EQ(Line(4), "File not found - missing.txt");
+    EXPECT_EQ(ReadHostFile(c + "/out.txt"), "");
+}
+
+TEST_F(Interpreter, TypeShowsAPictureUpToTheFirstCtrlZ) {
+    WriteHostFile(c + "/zelmenu1.ans", Picture() + SauceTail());
+    SetColor(14, 1);
+    MoveCursor(20, 40);
+    RunCommand("TYPE ZELMENU1.ANS");
+    const std::vector<std::string> expected = PictureRows();
+    for (int row = 1; row <= SCREEN_ROWS; ++row) EXPECT_EQ(Row(row), expected[row - 1]) << "row " << row;
+    ExpectCursor(21, 2);
+    EXPECT_EQ(TheScreen().foreground, 14);
+    EXPECT_EQ(TheScreen().background, 1);
+    RunCommand("TYPE ZELMENU1.ANS > COPY.ANS");
+    EXPECT_EQ(ReadHostFile(c + "/COPY.ANS"), Picture());
+}
+
+TEST_F(Interpreter, TypeComplaints) {
+    std::filesystem::create_directories(c + "/folder");
+    struct Case {
+        const char* line;
+        const char* complaint;
+    };
+    const Case cases[] = {
+        {"TYPE ZELMENU1.ANS", "File not found - ZELMENU1.ANS"},
+        {"type \\nodir\\pic.ans", "File not found - \\nodir\\pic.ans"},
+        {"TYPE", "Required parameter missing"},
+        {"TYPE   ", "Required parameter missing"},
+        {"TYPE FOLDER", "Access denied"},
+        {"TYPE Q:X.ANS", "Invalid drive specification"},
+    };
+    for (const Case& test : cases) {
+        ClearScreen();
+        RunCommand(test.line);
+        EXPECT_EQ(Line(1), test.complaint) << test.line;
+        ExpectCursor(2, 1);
+    }
+}
+
+TEST_F(Interpreter, ClsClearsInTheCurrentColours) {
+    WriteText("something");
+    SetColor(14, 1);
+    RunCommand("cls");
+    EXPECT_TRUE(Line(1).empty());
+    EXPECT_EQ(TheScreen().cells[24][79].attribute, (Attribute{14, 1, false}));
+    ExpectCursor(1, 1);
+}
+
+TEST_F(Interpreter, CommandLinesOver124CharactersFail) {
+    EXPECT_EQ(FailureOf([] { RunCommand("printf " + std::string(118, 'a')); }), FailureKind::IllegalFunctionCall);
+    EXPECT_TRUE(Line(1).empty());
+    RunCommand("printf " + std::string(117, 'a'));
+    EXPECT_EQ(Row(1, 1, 3), "aaa");
+}
+
+TEST_F(Interpreter, TheEmptyLineOpensASessionUntilExit) {
+    std::filesystem::create_directories(c + "/sub");
+    MoveCursor(5, 10);
+    host.keyboard.Type("cd sub\rprintf hi\rQ:\rCD\rEXIT\r");
+    RunCommand("");
+    EXPECT_EQ(Line(5), "");
+    EXPECT_EQ(Line(6), "C:\\>cd sub");
+    EXPECT_EQ(Line(7), "C:\\sub>printf hi");
+    EXPECT_EQ(Line(8), "hi");
+    EXPECT_EQ(Line(9), "C:\\sub>Q:");  // the prompt comes on a new line after "hi"
+    EXPECT_EQ(Line(10), "Invalid drive specification");
+    EXPECT_EQ(Line(11), "C:\\sub>CD");
+    EXPECT_EQ(Line(12), "C:\\sub");
+    EXPECT_EQ(Line(13), "C:\\sub>EXIT");
+    ExpectCursor(14, 1);
+    EXPECT_TRUE(host.keyboard.Finished());
+    EXPECT_EQ(DosText(DriveDirectory('C')), "C:\\sub");  // the session's change stays
+}
+
+TEST_F(Interpreter, CommandOpensANestedSession) {
+    host.keyboard.Type("command\rD:\rexit\rEXIT\r");
+    RunCommand("COMMAND");
+    EXPECT_EQ(Line(1), "C:\\>command");
+    EXPECT_EQ(Line(2), "C:\\>D:");
+    EXPECT_EQ(Line(3), "D:\\>exit");
+    EXPECT_EQ(Line(4), "D:\\>EXIT");
+    EXPECT_TRUE(host.keyboard.Finished());
+    EXPECT_EQ(CurrentDrive(), 'D');
+    for (const char* line : {"command.com", "C:\\DOS\\COMMAND.COM", "/bin/Command.Com"}) {
+        ClearScreen();
+        host.keyboard.Type("exit\r");
+        RunCommand(line);
+        EXPECT_EQ(Line(1), "D:\\>exit") << line;
+        EXPECT_TRUE(host.keyboard.Finished()) << line;
+    }
+    ClearScreen();
+    RunCommand("COMMAND /C CD");  // runs the line and returns
+    EXPECT_EQ(Line(1), "D:\\");
+    RunCommand("EXIT");  // outside a session: nothing
+    ExpectCursor(2, 1);
+}
+
+TEST_F(Interpreter, ComspecNamingCommandComIsTheBuiltInInterpreter) {
+    for (const char* comspec : {"C:\\COMMAND.COM", "command.com", "/usr/lib/COMMAND.COM", ""}) {
+        setenv("COMSPEC", comspec, 1);
+        RunCommand("D:");
+        EXPECT_EQ(CurrentDrive(), 'D') << comspec;
+        RunCommand("C:");
+    }
+}
+
+TEST_F(Interpreter, ComspecNamingAnotherProgramStartsItWithSlashC) {
+    WriteHostFile(c + "/outer.sh", "#!/bin/sh\nprintf '[%s|%s|%s]' \"$#\" \"$1\" \"$2\"\n");
+    std::filesystem::permissions(c + "/outer.sh", std::filesystem::perms::owner_all);
+    setenv("COMSPEC", "C:\\OUTER.SH", 1);
+    RunCommand("D: && it's");
+    EXPECT_EQ(Line(1), "[2|/C|D: && it's]");
+    EXPECT_EQ(CurrentDrive(), 'C');  // an outside interpreter's changes cannot flow back
+    ClearScreen();
+    RunCommand("");
+    EXPECT_EQ(Line(1), "[0||]");
+}
+
+TEST_F(Interpreter, ComspecNamingAMissingProgramFails) {
+    WriteHostFile(c + "/plain.txt", "not a program");
+    for (const char* comspec : {"C:\\NOWHERE\\SHELL.EXE", "no_such_shell_zq", "C:\\PLAIN.TXT", "Q:\\X"}) {
+        setenv("COMSPEC", comspec, 1);
+        EXPECT_EQ(FailureOf([] { RunCommand("CD"); }), FailureKind::IllegalFunctionCall) << comspec;
+        EXPECT_EQ(FailureOf([] { RunCommand(""); }), FailureKind::IllegalFunctionCall) << comspec;
+    }
+    EXPECT_TRUE(Line(1).empty());
+}
+
+TEST_F(Interpreter, ComspecFoundOnThePath) {
+    setenv("COMSPEC", "sh", 1);
+    RunCommand("printf viash");
+    // sh takes /C for a script it cannot open: its complaint, and no failure.
+    EXPECT_NE(Line(1).find("/C"), std::string::npos) << Line(1);
+}
+
+}  // namespace
