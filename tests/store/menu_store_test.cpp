@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "core/failure_traps.h"
+#include "platform/console.h"
+#include "platform/failure.h"
+#include "platform/system.h"
+#include "store/menu_store.h"
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+
+namespace {
+
+const std::string ZEROS(80, '\0');
+
+// A field as the file holds it: the text, then blanks up to 80 bytes.
+std::string Field(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+
+std::string Record(const std::string& name, const std::string& command, const std::string& directory) {
+    return Field(name) + Field(command) + Field(directory);
+}
+
+const MenuEntry DEFAULTS[5] = {
+    {"`@S`3hell `@t`3o `@D`3os", "COMMAND", "C:\\"},
+    {"`%M`7S-`%D`7OS `%E`7ditor", "EDIT", "C:\\DOS"},
+    {"`#Q`5-Basic", "QBASIC", "C:\\DOS"},
+    {"`$D`6os `$H`6elp", "HELP", "C:\\DOS"},
+    {"`7W`2indows", "WIN", "C:\\WINDOWS"},
+};
+
+// Each test runs in a folder of its own: the menu file's name carries no directory.
+class MenuStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        home_ = fs::current_path();
+        char pattern[] = "/tmp/menu_store_XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder_ = pattern;
+        fs::current_path(folder_);
+        for (auto& entry : MenuTable) entry = MenuEntry{"junk", "junk", "junk"};
+    }
+
+    void TearDown() override {
+        CloseFile();
+        if (immutable_) SetImmutable(false);
+        fs::current_path(home_);
+        fs::remove_all(folder_);
+    }
+
+    static std::string ReadFile() {
+        std::ifstream in(MENU_FILE, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    static void WriteFile(const std::string& bytes) {
+        std::ofstream out(MENU_FILE, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+
+    // Root ignores file modes; an immutable file cannot be written even by root.
+    void SetImmutable(bool on) {
+        int fd = open(MENU_FILE, O_RDONLY);
+        ASSERT_GE(fd, 0);
+        int flags = 0;
+        ASSERT_EQ(ioctl(fd, FS_IOC_GETFLAGS, &flags), 0) << "reading the file's attributes";
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ASSERT_EQ(ioctl(fd, FS_IOC_SETFLAGS, &flags), 0) << "the file system must take the immutable attribute";
+        close(fd);
+        immutable_ = on;
+    }
+
+    static void ExpectEntry(int n, const std::string& name, const std::string& command, const std::string& directory) {
+        EXPECT_EQ(MenuTable[n].Name, name) << "entry " << n;
+        EXPECT_EQ(MenuTable[n].Command, command) << "entry " << n;
+        EXPECT_EQ(MenuTable[n].Directory, directory) << "entry " << n;
+    }
+
+    fs::path home_;
+    fs::path folder_;
+    bool immutable_ = false;
+};
+
+TEST_F(MenuStoreTest, TheDefaultMenuIsFiftyRecordsWithFiveEntries) {
+    CreateDefaultMenu();
+    std::string bytes = ReadFile();
+    ASSERT_EQ(bytes.size(), 12000u);
+    EXPECT_EQ(bytes.substr(0, 240), Record("`@S`3hell `@t`3o `@D`3os", "COMMAND", "C:\\"));
+    EXPECT_EQ(bytes.substr(240, 240), Record("`%M`7S-`%D`7OS `%E`7ditor", "EDIT", "C:\\DOS"));
+    EXPECT_EQ(bytes.substr(480, 240), Record("`#Q`5-Basic", "QBASIC", "C:\\DOS"));
+    EXPECT_EQ(bytes.substr(720, 240), Record("`$D`6os `$H`6elp", "HELP", "C:\\DOS"));
+    EXPECT_EQ(bytes.substr(960, 240), Record("`7W`2indows", "WIN", "C:\\WINDOWS"));
+    for (int n = 6; n <= 50; ++n) EXPECT_EQ(bytes.substr((n - 1) * 240, 240), std::string(240, ' ')) << "record " << n;
+    EXPECT_EQ(ArmedTrap(), FailureTrap::MenuWriteTrap);
+}
+
+TEST_F(MenuStoreTest, LoadingTheDefaultMenuGivesItsEntriesAndEmptyOnes) {
+    CreateDefaultMenu();
+    LoadMenu();
+    for (int n = 1; n <= 5; ++n) ExpectEntry(n, DEFAULTS[n - 1].Name, DEFAULTS[n - 1].Command, DEFAULTS[n - 1].Directory);
+    for (int n = 6; n <= 50; ++n) ExpectEntry(n, "", "", "");
+}
+
+TEST_F(MenuStoreTest, LoadingClearsTheScreen) {
+    SetColor(7, 0);
+    MoveCursor(10, 10);
+    WriteText("left over");
+    LoadMenu();
+    EXPECT_EQ(TheScreen().cells[9][9].character, ' ');
+    EXPECT_EQ(CursorRow(), 1);
+    EXPECT_EQ(CursorColumn(), 1);
+}
+
+TEST_F(MenuStoreTest, SavingEntrySevenChangesItsRecordOnly) {
+    CreateDefaultMenu();
+    LoadMenu();
+    std::string before = ReadFile();
+    MenuTable[7] = MenuEntry{"`4Seven", "RUN SEVEN", "C:\\SEVEN"};
+    SaveEntry(7);
+    std::string after = ReadFile();
+    ASSERT_EQ(after.size(), 12000u);
+    EXPECT_EQ(after.substr(0, 1440), before.substr(0, 1440));
+    EXPECT_EQ(after.substr(1440, 240), Record("`4Seven", "RUN SEVEN", "C:\\SEVEN"));
+    EXPECT_EQ(after.substr(1680), before.substr(1680));
+}
+
+TEST_F(MenuStoreTest, AnEmptyFileReadsAsZeroCharacters) {
+    WriteFile("");
+    LoadMenu();
+    for (int n = 1; n <= 50; ++n) ExpectEntry(n, ZEROS, ZEROS, ZEROS);
+    EXPECT_EQ(fs::file_size(MENU_FILE), 0u);
+}
+
+TEST_F(MenuStoreTest, AMissingFileIsCreatedEmptyAndNoDefaultsAreWritten) {
+    LoadMenu();
+    ASSERT_TRUE(fs::exists(MENU_FILE));
+    EXPECT_EQ(fs::file_size(MENU_FILE), 0u);
+    for (int n = 1; n <= 50; ++n) ExpectEntry(n, ZEROS, ZEROS, ZEROS);
+}
+
+TEST_F(MenuStoreTest, AFileCutInARecordReadsZerosPastItsEnd) {
+    // 300 bytes: record 1 whole, 60 bytes of record 2.
+    WriteFile(Record("one", "cmd one", "dir one") + "  two" + std::string(55, ' '));
+    LoadMenu();
+    ExpectEntry(1, "one", "cmd one", "dir one");
+    // The field in which the file ends keeps its blanks: it ends in zeros.
+    ExpectEntry(2, "two" + std::string(55, ' ') + std::string(20, '\0'), ZEROS, ZEROS);
+    for (int n = 3; n <= 50; ++n) ExpectEntry(n, ZEROS, ZEROS, ZEROS);
+}
+
+TEST_F(MenuStoreTest, AFileOfBlanksReadsAsEmptyEntries) {
+    WriteFile(std::string(12000, ' '));
+    LoadMenu();
+    for (int n = 1; n <= 50; ++n) ExpectEntry(n, "", "", "");
+}
+
+TEST_F(MenuStoreTest, OnlyBlanksAreTrimmed) {
+    std::string name = "\t tab and zero \0 "s;
+    WriteFile(Field(" " + name + " ") + "  EDIT" + std::string(74, ' ') + Field("  C:\\TEMP\t"));
+    LoadMenu();
+    ExpectEntry(1, "\t tab and zero \0"s, "EDIT", "C:\\TEMP\t");
+}
+
+TEST_F(MenuStoreTest, ValuesAreCutToEightyCharacters) {
+    CreateDefaultMenu();
+    std::string eighty;
+    for (int i = 0; i < 80; ++i) eighty += static_cast<char>('A' + i % 26);
+    MenuTable[3] = MenuEntry{eighty + "`4 and more", eighty, "  " + eighty};
+    SaveEntry(3);
+    EXPECT_EQ(ReadFile().substr(480, 240), eighty + eighty + "  " + eighty.substr(0, 78));
+    LoadMenu();
+    ExpectEntry(3, eighty, eighty, eighty.substr(0, 78));
+}
+
+TEST_F(MenuStoreTest, BlanksBeforeACommandAreStoredAndTrimmedOnLoading) {
+    CreateDefaultMenu();
+    MenuTable[2] = MenuEntry{"Name", "   EDIT", ""};
+    SaveEntry(2);
+    EXPECT_EQ(ReadFile().substr(240, 240), Record("Name", "   EDIT", ""));
+    LoadMenu();
+    ExpectEntry(2, "Name", "EDIT", "");
+}
+
+TEST_F(MenuStoreTest, SavingPastTheEndExtendsTheFile) {
+    WriteFile(Record("one", "", "") + Record("two", "", ""));
+    LoadMenu();
+    MenuTable[5] = MenuEntry{"five", "FIVE", "C:\\"};
+    SaveEntry(5);
+    std::string bytes = ReadFile();
+    ASSERT_EQ(bytes.size(), 1200u);
+    EXPECT_EQ(bytes.substr(0, 480), Record("one", "", "") + Record("two", "", ""));
+    EXPECT_EQ(bytes.substr(960), Record("five", "FIVE", "C:\\"));
+}
+
+TEST_F(MenuStoreTest, BytesAfterRecordFiftyAreNeverTouched) {
+    std::string tail = "tail bytes \x01\x02 stay";
+    WriteFile(std::string(12000, ' ') + tail);
+    LoadMenu();
+    MenuTable[50] = MenuEntry{"last", "LAST", "C:\\"};
+    SaveEntry(50);
+    std::string bytes = ReadFile();
+    ASSERT_EQ(bytes.size(), 12000 + tail.size());
+    EXPECT_EQ(bytes.substr(11760, 240), Record("last", "LAST", "C:\\"));
+    EXPECT_EQ(bytes.substr(12000), tail);
+}
+
+TEST_F(MenuStoreTest, AReadOnlyFileIsLoadedButCannotBeSaved) {
+    CreateDefaultMenu();
+    std::string before = ReadFile();
+    SetImmutable(true);
+    LoadMenu();
+    ExpectEntry(4, "`$D`6os `$H`6elp", "HELP", "C:\\DOS");
+    MenuTable[4].Name = "changed";
+    EXPECT_THROW(SaveEntry(4), Failure);
+    CloseFile();
+    EXPECT_EQ(ReadFile(), before);
+}
+
+}  // namespace
