@@ -12,6 +12,7 @@
 
 #include "core/failure_traps.h"
 #include "platform/console.h"
+#include "platform/drives.h"
 #include "platform/failure.h"
 #include "platform/system.h"
 #include "store/menu_store.h"
@@ -47,6 +48,8 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder_ = pattern;
         fs::current_path(folder_);
+        // Drive C: on the folder, current at its root.
+        MapDrives({{'C', folder_.string()}});
         for (auto& entry : MenuTable) entry = MenuEntry{"junk", "junk", "junk"};
     }
 
