@@ -228,4 +228,23 @@ TEST_F(MenuStoreTest, AReadOnlyFileIsLoadedButCannotBeSaved) {
     EXPECT_EQ(ReadFile(), before);
 }
 
+TEST_F(MenuStoreTest, TheDefaultMenuReportsFailuresAsFailuresToWriteIt) {
+    // A folder in the file's place cannot be opened at all: the trap must be
+    // armed before the open.
+    fs::create_directory(MENU_FILE);
+    ArmTrap(FailureTrap::MissingMenuTrap);
+    EXPECT_THROW(CreateDefaultMenu(), Failure);
+    EXPECT_EQ(ArmedTrap(), FailureTrap::MenuWriteTrap);
+}
+
+TEST_F(MenuStoreTest, AFailedDefaultWriteLeavesTheFileAsItWas) {
+    WriteFile(Record("kept", "", ""));
+    SetImmutable(true);
+    ArmTrap(FailureTrap::MissingMenuTrap);
+    EXPECT_THROW(CreateDefaultMenu(), Failure);
+    EXPECT_EQ(ArmedTrap(), FailureTrap::MenuWriteTrap);
+    CloseFile();
+    EXPECT_EQ(ReadFile(), Record("kept", "", ""));
+}
+
 }  // namespace
