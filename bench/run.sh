@@ -13,3 +13,6 @@ BUILD=${1:-build-bench}
 # The idle menu in a pseudo-terminal for 10 s: no measurable CPU, under one
 # wake-up a second; fails otherwise.
 sh "$(dirname "$0")/idle.sh" "$BUILD"
+
+# One key from the terminal's bytes to the terminal's bytes: decode, two list rows repainted, render; target well under 50 us.
+"$BUILD/bench_key_to_screen" --benchmark_min_time=0.5
