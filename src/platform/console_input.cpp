@@ -110,10 +110,23 @@ void GoTo(ScreenModel& screen, Place place) {
     screen.pastEnd = place.pastEnd;
 }
 
-// Rows 1..24 moved up one: so did every place recorded on them.
-void FollowScroll(std::vector<Place>& places) {
-    for (Place& place : places)
-        if (place.row <= SCROLL_ROWS) --place.row;
+// Rows 1..24 moved up one, and what stood on them with them.
+void FollowScroll(Place& place) {
+    if (place.row <= SCROLL_ROWS) --place.row;
+}
+
+// The cursor is shown while a line is typed, and hidden again however the
+// typing ends.
+class CursorShownWhileTyping {
+public:
+    CursorShownWhileTyping() { cursorShown = true; }
+    ~CursorShownWhileTyping() { cursorShown = false; }
+    CursorShownWhileTyping(const CursorShownWhileTyping&) = delete;
+    CursorShownWhileTyping& operator=(const CursorShownWhileTyping&) = delete;
+};
+
+void ClearCell(ScreenModel& screen, Place cell) {
+    if (cell.row >= 1) ClearCells(screen, cell.row, cell.column, cell.column, CurrentAttribute(screen));
 }
 
 bool IsLineCharacter(const std::string& key) {
@@ -128,16 +141,15 @@ std::string ReadKey() {
     return key;
 }
 
-// The line is kept with the place of each of its characters on the screen, so
-// Backspace finds the cell to clear even after the echo wrapped or scrolled.
-// places[0] is where the line starts; places[i] where character i went.
+// The line is kept with the cell of each of its characters, so Backspace
+// finds the cell to clear even after the echo wrapped or scrolled.
 std::string ReadLine(const std::string& prompt) {
     ScreenModel& screen = TheScreen();
     WriteCharacters(screen, prompt);
+    const CursorShownWhileTyping typing;
     std::string line;
-    std::vector<Place> places{Here(screen)};
+    Place start = Here(screen);
     std::vector<Place> cells;
-    cursorShown = true;
     for (;;) {
         const std::string key = NextLineKey();
         if (key == "\r") break;
@@ -146,14 +158,13 @@ std::string ReadLine(const std::string& prompt) {
             line.pop_back();
             const Place cell = cells.back();
             cells.pop_back();
-            if (cell.row >= 1) ClearCells(screen, cell.row, cell.column, cell.column, CurrentAttribute(screen));
-            GoTo(screen, cells.empty() ? places[0] : Place{cell.row, cell.column, false});
+            ClearCell(screen, cell);
+            GoTo(screen, cells.empty() ? start : cell);
         } else if (key == "\x1b") {
-            for (const Place& cell : cells)
-                if (cell.row >= 1) ClearCells(screen, cell.row, cell.column, cell.column, CurrentAttribute(screen));
+            for (const Place& cell : cells) ClearCell(screen, cell);
             line.clear();
             cells.clear();
-            GoTo(screen, places[0]);
+            GoTo(screen, start);
         } else if (IsLineCharacter(key)) {
             if (static_cast<int>(line.size()) >= LONGEST_LINE) {
                 Beep(screen);
@@ -162,17 +173,16 @@ std::string ReadLine(const std::string& prompt) {
             const int scrollsBefore = screen.scrollsSinceFlush;
             WriteText(screen, key);
             if (screen.scrollsSinceFlush != scrollsBefore) {
-                FollowScroll(places);
-                FollowScroll(cells);
+                FollowScroll(start);
+                for (Place& cell : cells) FollowScroll(cell);
             }
             line += key;
-            // The character went into the cell just left of the cursor, or into
+            // The character went into the cell left of the cursor, or into
             // column 80 when the cursor is now past the end of the row.
             cells.push_back(screen.pastEnd ? Place{screen.row, SCREEN_COLUMNS, false}
                                            : Place{screen.row, screen.column - 1, false});
         }
     }
-    cursorShown = false;
     LineEnd(screen);
     return line;
 }
@@ -234,6 +244,10 @@ void FlushScreen() {
 }
 
 void HandTerminalToCommand() {
+    // What the keyboard sent before is decided now: the command's keys are
+    // not the rest of an Esc sequence.
+    GatherInput();
+    if (CurrentHost().clock != nullptr) TakeInput("", CurrentHost().clock->MonotonicMs() + LONE_ESC_MS);
     FlushScreen();
     Terminal* terminal = CurrentHost().terminal;
     if (terminal == nullptr) return;
@@ -254,6 +268,9 @@ void TakeTerminalBack() {
     host.terminal->Acquire();
     const int rowBefore = CursorRow(screen);
 
+    // Keys typed while the command ran are decoded as keys; an answer that
+    // came too late for an earlier request is dropped.
+    GatherInput();
     cursorReports.clear();
     decoder.reportAwaited = true;
     host.terminal->Write(CURSOR_POSITION_REQUEST);

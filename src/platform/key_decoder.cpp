@@ -69,9 +69,11 @@ uint8_t AltScanCode(char32_t c) {
     constexpr std::string_view ROWS[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
     constexpr uint8_t ROW_STARTS[] = {16, 30, 44};
     if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
-    for (int row = 0; row < 3; ++row) {
-        const size_t at = ROWS[row].find(static_cast<char>(c < 128 ? c : 0));
-        if (c < 128 && at != std::string_view::npos) return static_cast<uint8_t>(ROW_STARTS[row] + at);
+    if (c >= 'a' && c <= 'z') {
+        for (int row = 0; row < 3; ++row) {
+            const size_t at = ROWS[row].find(static_cast<char>(c));
+            if (at != std::string_view::npos) return static_cast<uint8_t>(ROW_STARTS[row] + at);
+        }
     }
     if (c >= '1' && c <= '9') return static_cast<uint8_t>(120 + (c - '1'));
     if (c == '0') return 129;
@@ -87,7 +89,7 @@ constexpr std::string_view KITTY_KEYPAD_TEXT = "0123456789./*-+\r=";
 constexpr Named KITTY_KEYPAD_NAMED[] = {Named::Left, Named::Right, Named::Up, Named::Down, Named::PgUp,
                                         Named::PgDn, Named::Home,  Named::End, Named::Insert, Named::Delete};
 
-std::string Utf8Character(uint8_t code) { return std::string(1, static_cast<char>(code)); }
+std::string OneCharacter(uint8_t code) { return std::string(1, static_cast<char>(code)); }
 
 // A key reported by its character (the kitty protocol, xterm's modifyOtherKeys)
 // or typed after an Esc: the code it has on the PC with those modifiers.
@@ -117,17 +119,17 @@ std::string CharacterKey(char32_t c, Modifiers modifiers) {
         return code == 0 ? std::string() : Extended(code);
     }
     if (modifiers.ctrl) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return Utf8Character(static_cast<uint8_t>(c & 0x1f));
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return OneCharacter(static_cast<uint8_t>(c & 0x1f));
         if (c == '@' || c == '2') return Extended(3);  // the PC's Ctrl+@ is its NUL key
         if (c == '[' || c == '\\' || c == ']' || c == '^' || c == '_')
-            return Utf8Character(static_cast<uint8_t>(c & 0x1f));
+            return OneCharacter(static_cast<uint8_t>(c & 0x1f));
         if (c == ' ') return " ";
         return {};
     }
-    if (c >= 'a' && c <= 'z' && modifiers.shift) return Utf8Character(static_cast<uint8_t>(c - 'a' + 'A'));
-    if (c >= 1 && c < 32) return Utf8Character(static_cast<uint8_t>(c));
-    if (c >= 32 && c < 127) return Utf8Character(static_cast<uint8_t>(c));
-    if (std::optional<uint8_t> code = Cp437FromUnicode(c)) return Utf8Character(*code);
+    if (c >= 'a' && c <= 'z' && modifiers.shift) return OneCharacter(static_cast<uint8_t>(c - 'a' + 'A'));
+    if (c >= 1 && c < 32) return OneCharacter(static_cast<uint8_t>(c));
+    if (c >= 32 && c < 127) return OneCharacter(static_cast<uint8_t>(c));
+    if (std::optional<uint8_t> code = Cp437FromUnicode(c)) return OneCharacter(*code);
     return {};
 }
 
@@ -135,7 +137,7 @@ std::string CharacterKey(char32_t c, Modifiers modifiers) {
 std::string PlainByte(unsigned char byte) {
     if (byte == 0) return Extended(3);          // Ctrl+Space or Ctrl+@: the PC's NUL key
     if (byte == 8 || byte == 127) return "\b";  // Backspace, whichever the terminal sends
-    return Utf8Character(byte);
+    return OneCharacter(byte);
 }
 
 Named TildeKey(int number) {
@@ -435,9 +437,11 @@ std::optional<uint8_t> Cp437FromUnicode(char32_t character) {
 
 DecodedInput DecodeInput(KeyDecoder& decoder, std::string_view bytes, int64_t nowMs) {
     DecodedInput out;
-    if ((!decoder.pending.empty() || decoder.discarding) && nowMs - decoder.lastByteMs >= LONE_ESC_MS)
-        Settle(decoder, out, true);
-    if (bytes.empty()) return out;
+    if (bytes.empty()) {
+        if ((!decoder.pending.empty() || decoder.discarding) && nowMs - decoder.lastByteMs >= LONE_ESC_MS)
+            Settle(decoder, out, true);
+        return out;
+    }
     decoder.lastByteMs = nowMs;
     for (unsigned char byte : bytes) {
         if (decoder.discarding) {

@@ -34,8 +34,10 @@ struct DecodedInput {
     std::vector<CursorReport> reports;  // answers to a cursor position request
 };
 
-// Decodes bytes that arrived at nowMs; no bytes: only the time has passed.
-// What was pending and had no further byte for LONE_ESC_MS is decided first.
+// Decodes bytes that arrived at nowMs. Called without bytes, it decides what
+// is pending once LONE_ESC_MS have passed since its last byte. Only a look
+// that found nothing decides: bytes read late because the program was busy
+// still continue the sequence, as they may well have come at once.
 DecodedInput DecodeInput(KeyDecoder& decoder, std::string_view bytes, int64_t nowMs);
 
 // The moment at which DecodeInput must be called again to decide what is

@@ -216,6 +216,23 @@ TEST_F(ConsoleInput, CursorIsShownWhileTheLineIsTyped) {
 TEST_F(ConsoleInput, ReadLineEndsTheRunWhenTheScriptEnds) {
     host.keyboard.Type("abc");
     EXPECT_THROW(ReadLine(""), ScriptEnded);
+    host.terminal.written.clear();
+    WriteText("x");
+    FlushScreen();
+    EXPECT_NE(host.terminal.written.find("\x1b[?25l"), std::string::npos);  // hidden again
+}
+
+TEST_F(ConsoleInput, LineFromRowTwentyFiveGoesOnAtRowTwentyFourAndBack) {
+    // Row 25 does not scroll: the echo's line end there scrolls rows 1..24
+    // and goes on at row 24, and Backspace comes back to row 25.
+    MoveCursor(25, 75);
+    host.keyboard.Type("abcdefgh\b\b\b\bX\r");
+    EXPECT_EQ(ReadLine(""), "abcdX");
+    EXPECT_EQ(Text(25, 75, 80), "abcdX ");
+    EXPECT_EQ(Text(23, 1, 2), "  ");
+    EXPECT_EQ(Text(24, 1, 2), "  ");
+    EXPECT_EQ(CursorRow(), 24);
+    EXPECT_EQ(CursorColumn(), 1);
 }
 
 // --- the clock and the waits ---
@@ -314,6 +331,18 @@ TEST_F(ConsoleInput, FlushSendsOnlyChanges) {
     EXPECT_EQ(host.terminal.written.size(), before);  // nothing changed, nothing sent
 }
 
+TEST_F(ConsoleInput, FlushFollowsTheTerminalsCharacterSet) {
+    WriteText("\xb0");  // light shade
+    FlushScreen();
+    EXPECT_NE(host.terminal.written.find("\u2591"), std::string::npos);
+    host.terminal.utf8 = false;
+    host.terminal.written.clear();
+    host.terminal.repaintRequested = true;
+    FlushScreen();
+    EXPECT_EQ(host.terminal.written.find("\u2591"), std::string::npos);
+    EXPECT_NE(host.terminal.written.find('.'), std::string::npos);
+}
+
 TEST_F(ConsoleInput, SmallTerminalShowsTheNoticeThenRepaintsWhenLargeEnough) {
     WriteText("abc");
     host.terminal.size = TerminalSize{24, 80};
@@ -391,6 +420,15 @@ TEST_F(ConsoleInput, KeysTypedAroundTheAnswerStayKeys) {
     EXPECT_EQ(ReadKey(), "a");
     EXPECT_EQ(ReadKey(), X(61));
     EXPECT_EQ(CursorRow(), 3);
+}
+
+TEST_F(ConsoleInput, EscBeforeACommandIsNotJoinedToTheKeysAfterIt) {
+    host.keyboard.Type("\x1b");
+    HandTerminalToCommand();
+    host.keyboard.Type("g");
+    TakeTerminalBack();
+    EXPECT_EQ(ReadKey(), "\x1b");
+    EXPECT_EQ(ReadKey(), "g");
 }
 
 TEST_F(ConsoleInput, AfterTakeBackEveryWrittenCellIsSentAgain) {

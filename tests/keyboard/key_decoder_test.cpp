@@ -274,11 +274,18 @@ TEST(KeyDecoder, LoneEscWaitsItsThirtyMilliseconds) {
     EXPECT_FALSE(NextDecisionMs(decoder).has_value());
 }
 
-TEST(KeyDecoder, EscThenLateByteIsEscThenTheKey) {
+TEST(KeyDecoder, EscDecidedBeforeTheNextByteStaysEsc) {
     KeyDecoder decoder;
     EXPECT_TRUE(DecodeInput(decoder, "\x1b", 100).keys.empty());
-    // The G arrives after the 30 ms: Esc, then G; never Alt+G.
-    EXPECT_EQ(ShowKeys(DecodeInput(decoder, "g", 100 + LONE_ESC_MS).keys), ShowKeys({C(27), "g"}));
+    // Nothing came in the 30 ms: Esc; the G after it is a G, never Alt+G.
+    EXPECT_EQ(ShowKeys(DecodeInput(decoder, "", 100 + LONE_ESC_MS).keys), ShowKeys({C(27)}));
+    EXPECT_EQ(ShowKeys(DecodeInput(decoder, "g", 100 + LONE_ESC_MS + 10).keys), ShowKeys({"g"}));
+}
+
+TEST(KeyDecoder, BytesReadLateWithoutALookBetweenContinueTheSequence) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(DecodeInput(decoder, "\x1b", 100).keys.empty());
+    EXPECT_EQ(ShowKeys(DecodeInput(decoder, "[A", 500).keys), ShowKeys({X(72)}));
 }
 
 TEST(KeyDecoder, EscThenQuickByteIsAlt) {
