@@ -1,0 +1,136 @@
+// The selection loop run whole: the movement rules with their window and thumb
+// tables, the bar over coloured names, the keys that leave or run.
+#include "program_fixture.h"
+
+namespace {
+
+class SelectionTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        std::vector<MenuEntry> entries;
+        for (int n = 1; n <= 50; ++n) entries.push_back({"E" + std::to_string(n), "", ""});
+        WriteMenu(entries);
+        EmptyPicture();
+    }
+};
+
+std::string EntryText(int entry) { return NumberText(entry) + "E" + std::to_string(entry); }
+
+// The window from `top` in normal colours, except the bar's row.
+void ExpectWindow(int top, int barRow) {
+    for (int row = 3; row <= 19; ++row) {
+        const int entry = top + row - 3;
+        if (row == barRow) continue;
+        const std::string name = "E" + std::to_string(entry);
+        ExpectRow(row, {{51, NumberText(entry), 4}, {54, name + Blanks(23 - static_cast<int>(name.size())), 12}});
+    }
+}
+
+// Column 78 beside the window: the thumb on one row, elsewhere the light shade
+// where a thumb stood before, or the cleared blank.
+void ExpectThumb(int thumbRow) {
+    EXPECT_EQ(ThumbRowOnScreen(), thumbRow);
+    ExpectRun(thumbRow, {78, "\xB2", 15, 0});
+    for (int row = 3; row <= 19; ++row) {
+        if (row == thumbRow) continue;
+        const Cell& cell = CellAt(row, 78);
+        if (cell.character == 0xB0) {
+            EXPECT_EQ(cell.attribute, (Attribute{7, 0, false})) << "erased thumb on row " << row;
+        } else {
+            EXPECT_EQ(cell.character, ' ') << "column 78, row " << row;
+        }
+    }
+}
+
+TEST_F(SelectionTest, MovementRulesWindowAndThumb) {
+    using namespace keys;
+    const struct {
+        const char* what;
+        std::vector<std::string> keys;
+        int top;
+        int barRow;  // screen row
+        int thumbRow;
+    } cases[] = {
+        {"start", {}, 1, 3, 3},
+        {"down", {Down}, 1, 4, 3},
+        {"down twice: entry 3 starts the second group", {Down, Down}, 1, 5, 4},
+        {"right moves like down", {Right, Right}, 1, 5, 4},
+        {"down to the last row", std::vector<std::string>(16, Down), 1, 19, 8},
+        {"down past the last row scrolls by one", std::vector<std::string>(17, Down), 2, 19, 9},
+        {"up at the very top changes nothing", {Up}, 1, 3, 3},
+        {"left moves like up", {Down, Down, Left}, 1, 4, 3},
+        {"pgdn", {PgDn}, 18, 3, 9},
+        {"pgdn twice stops at 34", {PgDn, PgDn}, 34, 3, 14},
+        {"pgdn three times", {PgDn, PgDn, PgDn}, 34, 3, 14},
+        {"pgup from 34 gives 17, then 1", {End, PgUp}, 17, 19, 14},
+        {"pgup twice from 34", {End, PgUp, PgUp}, 1, 19, 8},
+        {"end: entries 34 to 50, bar on 50", {End}, 34, 19, 19},
+        {"end then down changes nothing", {End, Down}, 34, 19, 19},
+        {"end then up", {End, Up}, 34, 18, 19},
+        {"end then home", {End, Home}, 1, 3, 3},
+        {"home from the middle of the window", {Down, Down, Down, Home}, 1, 3, 3},
+        {"up on the first row scrolls back", {PgDn, Up}, 17, 3, 8},
+        {"capital letters: P is down, H is up", {"P", "P", "H"}, 1, 4, 3},
+        {"capital letters: Q is pgdn, I is pgup", {"Q", "Q", "I"}, 17, 3, 8},
+        {"capital letters: O is end, G is home", {"O"}, 34, 19, 19},
+        {"capital G", {"O", "G"}, 1, 3, 3},
+        {"lower-case letters are ignored", {"p", "q", "o", "g"}, 1, 3, 3},
+        {"capital K and M", {"M", "M", "K"}, 1, 4, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewHost(TEN_O_CLOCK);
+        Type(c.keys);
+        ASSERT_FALSE(Run());
+        const int entry = c.top + c.barRow - 3;
+        ExpectBar(c.barRow, EntryText(entry));
+        ExpectWindow(c.top, c.barRow);
+        ExpectThumb(c.thumbRow);
+    }
+}
+
+TEST_F(SelectionTest, HomeRepaintsTheOldRowWithWhatTheNewWindowShowsThere) {
+    // From entry 40 on row 9 (window 34), Home: row 9 must show entry 7.
+    Type({keys::End, keys::Up, keys::Up, keys::Up, keys::Up, keys::Up, keys::Up, keys::Up, keys::Up, keys::Up,
+          keys::Up, keys::Home});
+    ASSERT_FALSE(Run());
+    ExpectBar(3, EntryText(1));
+    ExpectRow(9, {{51, NumberText(7), 4}, {54, "E7" + Blanks(21), 12}});
+    ExpectWindow(1, 3);
+}
+
+TEST_F(SelectionTest, BarShowsANameWithoutItsCodesAndTheRowGetsThemBack) {
+    WriteMenu({{"`%M`7S-`%D`7OS `%E`7ditor", "", ""}, {"``1`$X", "", ""}});
+    Type({keys::Down});
+    ASSERT_FALSE(Run());
+    ExpectBar(4, "2. X");  // StripCodes drops the second backtick's partner "1" too
+    ExpectRow(3, {{51, "1. ", 4}, {54, "M", 15}, {55, "S-", 7}, {57, "D", 15}, {58, "OS ", 7}, {61, "E", 15},
+                  {62, "ditor" + Blanks(10), 7}});
+}
+
+TEST_F(SelectionTest, BlankEntryCanBeHighlightedAndEdited) {
+    WriteMenu({});
+    Type({keys::Down, keys::CtrlEnter});
+    EXPECT_FALSE(Run());
+    // The editor is open on entry 2: its help text stands on row 1.
+    EXPECT_EQ(ScreenText(1, 1, 20), "To set up the menu f");
+}
+
+TEST_F(SelectionTest, CtrlJIsCtrlEnterAndOpensTheEditorOnTheHighlightedEntry) {
+    Type({keys::PgDn, keys::Down, keys::CtrlEnter, keys::Esc});
+    EXPECT_FALSE(Run());
+    // Back from the editor: the same window, the bar on its first row.
+    ExpectBar(3, EntryText(18));
+    ExpectWindow(18, 3);
+}
+
+TEST_F(SelectionTest, WindowIsKeptAcrossCyclesAfterAnEdit) {
+    Type({keys::End, keys::CtrlEnter, keys::Enter});
+    EXPECT_FALSE(Run());
+    ExpectBar(3, EntryText(34));
+    ExpectWindow(34, 3);
+    EXPECT_EQ(ThumbRowOnScreen(), 14);
+}
+
+}  // namespace
