@@ -123,7 +123,12 @@ protected:
     // Runs the whole program in C:\<start>. True when it ended by itself (the
     // status is then in `status`); false when the script ran out first.
     bool Run(const std::string& start = "MENU") {
-        MapDrives({{'C', root_.string()}});
+        std::vector<DriveMapping> drives{{'C', root_.string()}};
+        if (withDriveD) {
+            fs::create_directories(root_ / "DRIVE_D");
+            drives.push_back({'D', (root_ / "DRIVE_D").string()});
+        }
+        MapDrives(drives);
         ChangeDirectory("C:\\" + start);
         host_->Use();
         try {
@@ -135,6 +140,7 @@ protected:
     }
 
     int status = -1;
+    bool withDriveD = false;  // D: on a second folder, C:\DRIVE_D
     fs::path root_;
 
 private:

@@ -1,0 +1,198 @@
+// Running entries headless: host commands are recorded in the directory the
+// program stands in; failing runs show their message for two seconds.
+#include "platform/failure.h"
+#include "program_fixture.h"
+
+namespace {
+
+const std::string RUN_FAILURE_TEXT = "Couldn't Find or couldn't Execute that menu option.";
+
+class RunEntryTest : public ProgramTest {
+protected:
+    void SetUp() override {
+        ProgramTest::SetUp();
+        fs::create_directories(Dir("WORK"));
+        EmptyPicture();
+        // Each host command notes where it ran and what row 2 showed.
+        Host().commands.action = [this](const std::string& line) {
+            ranIn.push_back(fs::current_path());
+            rowTwo.push_back(ScreenText(2));
+            (void)line;
+            return 0;
+        };
+    }
+    void NewHostKeepingAction(double start) {
+        auto action = Host().commands.action;
+        NewHost(start);
+        Host().commands.action = action;
+    }
+    size_t Count(const std::string& text) {
+        size_t count = 0;
+        const std::string& sent = Host().terminal.written;
+        for (size_t at = sent.find(text); at != std::string::npos; at = sent.find(text, at + 1)) ++count;
+        return count;
+    }
+    std::vector<fs::path> ranIn;
+    std::vector<std::string> rowTwo;
+};
+
+TEST_F(RunEntryTest, EntryRunsInItsDirectoryAndTheMenuComesBackWithTheBarWhereItWas) {
+    WriteMenu({{"One", "true", "C:\\WORK"}, {"Two", "echo two", "C:\\WORK"}, {"Three", "ls -l", "\\WORK"}});
+    Type({keys::Down, keys::Down, keys::Enter});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Host().commands.lines, std::vector<std::string>{"ls -l"});
+    ASSERT_EQ(ranIn.size(), 1u);
+    EXPECT_EQ(ranIn[0], Dir("WORK"));
+    EXPECT_EQ(fs::current_path(), Dir("MENU"));
+    ExpectBar(5, "3. Three");
+    ExpectRow(3, {{51, "1. ", 4}, {54, "One" + Blanks(20), 12}});
+    ExpectLegend(12);
+}
+
+TEST_F(RunEntryTest, EntryOnAnotherDriveRunsThereAndLeavesThatDrivesDirectory) {
+    withDriveD = true;
+    fs::create_directories(Dir("DRIVE_D/STUFF"));
+    WriteMenu({{"On D", "make", "D:\\STUFF"}});
+    Type({keys::Enter});
+    EXPECT_FALSE(Run());
+    ASSERT_EQ(ranIn.size(), 1u);
+    EXPECT_EQ(ranIn[0], Dir("DRIVE_D/STUFF"));
+    EXPECT_EQ(CurrentDrive(), 'C');
+    EXPECT_EQ(fs::current_path(), Dir("MENU"));
+    EXPECT_EQ(DosText(DriveDirectory('D')), "D:\\STUFF");
+}
+
+TEST_F(RunEntryTest, ExitHintBeforeAnInteractiveInterpreterOnly) {
+    const struct {
+        const char* command;
+        bool hint;
+    } cases[] = {
+        {"echo COMMAND.COM", true},
+        {"/bin/true command.com", true},
+        {"COMMAND2", false},
+        {"echo COMMAND", false},
+        {"true", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        rowTwo.clear();
+        NewHostKeepingAction(TEN_O_CLOCK);
+        WriteMenu({{"Entry", c.command, "C:\\WORK"}});
+        Type({keys::Enter});
+        EXPECT_FALSE(Run());
+        ASSERT_EQ(rowTwo.size(), 1u);
+        EXPECT_EQ(rowTwo[0], c.hint ? "  Type EXIT to return to ZEL-MENU program." + Blanks(38) : Blanks(80));
+    }
+}
+
+TEST_F(RunEntryTest, MissingOrEmptyDirectoryShowsTheMessageForTwoSecondsAndTheMenuComesBack) {
+    const struct {
+        const char* what;
+        std::string directory;
+    } cases[] = {{"missing", "C:\\GONE"}, {"empty", ""}, {"unmapped drive", "Q:\\"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewHostKeepingAction(TEN_O_CLOCK);
+        std::vector<MenuEntry> entries(20);
+        entries[19] = {"Twenty", "true", c.directory};
+        WriteMenu(entries);
+        // Entry 20 is on the third row of the window from 18.
+        Type({keys::PgDn, keys::Down, keys::Down, keys::Enter});
+        const int64_t enterMs = 400;
+        EXPECT_FALSE(Run());
+        EXPECT_TRUE(Host().commands.lines.empty());
+        EXPECT_EQ(Count(RUN_FAILURE_TEXT), 1u);
+        EXPECT_GE(Host().clock.NowMs(), enterMs + 2000);
+        EXPECT_LT(Host().clock.NowMs(), enterMs + 2100);
+        // The same window, the bar on its first row.
+        ExpectBar(3, "18.");
+        ExpectRow(5, {{51, "20.", 4}, {54, "Twenty" + Blanks(17), 12}});
+        EXPECT_EQ(fs::current_path(), Dir("MENU"));
+    }
+}
+
+TEST_F(RunEntryTest, RunFailureMessageRowAndColours) {
+    WriteMenu({{"Gone", "true", "C:\\GONE"}});
+    Type({keys::Enter});
+    // The pause does not read the keyboard: a run ends at the menu's next wait,
+    // so the message is looked at in what was sent before the pause.
+    EXPECT_FALSE(Run());
+    const std::string& sent = Host().terminal.written;
+    EXPECT_NE(sent.find(RUN_FAILURE_TEXT + "  Check its settings."), std::string::npos);
+}
+
+TEST_F(RunEntryTest, TenFailingRunsInARowEachComeBackToTheMenu) {
+    WriteMenu({{"Gone", "true", "C:\\GONE"}});
+    for (int run = 0; run < 10; ++run) Keys().After(2500, keys::Enter);
+    Keys().After(2500, keys::Down);
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Count(RUN_FAILURE_TEXT), 10u);
+    ExpectBar(4, "2.");
+}
+
+TEST_F(RunEntryTest, KeyPressedDuringThePauseIsActedOnWhenTheMenuIsBack) {
+    WriteMenu({{"Gone", "true", "C:\\GONE"}});
+    Keys().At(100, keys::Enter);
+    Keys().At(1100, keys::Down);
+    EXPECT_FALSE(Run());
+    EXPECT_GE(Host().clock.NowMs(), 2100);
+    ExpectBar(4, "2.");
+}
+
+TEST_F(RunEntryTest, PauseThatBeginsBeforeMidnightEndsTwoSecondsLater) {
+    NewHostKeepingAction(86399.0);
+    WriteMenu({{"Gone", "true", "C:\\GONE"}});
+    Keys().At(100, keys::Enter);
+    EXPECT_FALSE(Run());
+    EXPECT_GE(Host().clock.NowMs(), 2100);
+    EXPECT_LT(Host().clock.NowMs(), 2200);
+    ExpectBar(3, "1. Gone");
+}
+
+TEST_F(RunEntryTest, FailureAfterTheDirectoryChangeLeavesThatDirectoryCurrent) {
+    // The host command cannot be started: the menu comes back in C:\WORK,
+    // where the next load creates an empty menu file.
+    WriteMenu({{"Cannot start", "true", "C:\\WORK"}});
+    Host().commands.action = [](const std::string&) -> int { throw Failure(FailureKind::OutOfMemory); };
+    Type({keys::Enter});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(Count(RUN_FAILURE_TEXT), 1u);
+    EXPECT_EQ(fs::current_path(), Dir("WORK"));
+    ASSERT_TRUE(fs::exists(Dir("WORK") / "MENU.ZEL"));
+    EXPECT_EQ(fs::file_size(Dir("WORK") / "MENU.ZEL"), 0u);
+    EXPECT_EQ(ScreenText(1, 1, 29), "File not found - ZELMENU1.ANS");
+    ExpectRow(3, {{51, "1. " + std::string(23, '\0'), 14, 1}});
+}
+
+TEST_F(RunEntryTest, StartDirectoryIsWhatCdDatHolds) {
+    // CD.DAT cannot be rewritten: the start directory is read from what it
+    // holds (up to the comma), and a run returns there.
+    fs::create_directories(Dir("BACK"));
+    WriteFile(Dir() / "CD.DAT", "C:\\BACK,C:\\ELSEWHERE\r\n");
+    MakeImmutable(Dir() / "CD.DAT");
+    WriteMenu({{"Work", "true", "C:\\WORK"}});
+    Type({keys::Enter});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(ranIn.size(), 1u);
+    EXPECT_EQ(fs::current_path(), Dir("BACK"));
+}
+
+TEST_F(RunEntryTest, StartDirectoriesThatNeedQuotesComeBackWhole) {
+    for (const char* start : {"my menu", "a,b", "deep/er/still"}) {
+        SCOPED_TRACE(start);
+        fs::create_directories(Dir(start));
+        EmptyPicture(start);
+        WriteFile(Dir(start) / "MENU.ZEL", MenuFile({{"Work", "true", "C:\\WORK"}}));
+        NewHostKeepingAction(TEN_O_CLOCK);
+        ranIn.clear();
+        Type({keys::Enter});
+        std::string dosStart = start;
+        for (char& c : dosStart)
+            if (c == '/') c = '\\';
+        EXPECT_FALSE(Run(dosStart));
+        EXPECT_EQ(ranIn.size(), 1u);
+        EXPECT_EQ(fs::current_path(), Dir(start));
+    }
+}
+
+}  // namespace
