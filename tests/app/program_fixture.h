@@ -23,6 +23,7 @@
 #include "platform/system.h"
 #include "platform/virtual_host.h"
 #include "screen_check.h"
+#include "render/width.h"
 #include "screen/list_view.h"
 #include "store/menu_store.h"
 

@@ -1,0 +1,68 @@
+// The traps' texts, rows and colours, and the statuses the program ends with.
+#include "program_fixture.h"
+
+namespace {
+
+using FailureTrapTest = ProgramTest;
+
+TEST_F(FailureTrapTest, ReadOnlyMenuFileIsShownAndSavingItEndsWithTheFatalMessage) {
+    const std::string menu = MenuFile({{"Locked", "true", "C:\\"}});
+    WriteFile(Dir() / "MENU.ZEL", menu);
+    MakeImmutable(Dir() / "MENU.ZEL");
+    EmptyPicture();
+    Type({keys::CtrlEnter, keys::Esc});
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(status, 1);
+    // Grey on black, whatever the editor had set; the rest of the screen cleared.
+    ExpectRun(1, {1, "Fatal error... Program aborted" + Blanks(50), 7, 0});
+    for (int row = 2; row <= 25; ++row) ExpectUntouched(row, 1, 80);
+    EXPECT_EQ(CursorRow(), 3);
+    EXPECT_EQ(ReadFile(Dir() / "MENU.ZEL"), menu);
+}
+
+TEST_F(FailureTrapTest, ReadOnlyMenuFileWorksUntilSomethingIsSaved) {
+    WriteFile(Dir() / "MENU.ZEL", MenuFile({{"Locked", "true", "C:\\"}, {"Two", "", ""}}));
+    MakeImmutable(Dir() / "MENU.ZEL");
+    EmptyPicture();
+    Type({keys::Down, keys::Esc});
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(status, 0);
+}
+
+TEST_F(FailureTrapTest, MenuFileThatCannotBeWrittenEndsWithTheCannotWriteMessage) {
+    // The start directory takes no new file; CD.DAT is there to be rewritten.
+    WriteFile(Dir() / "CD.DAT", "");
+    MakeImmutable(Dir());
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(status, 1);
+    ExpectRun(1, {1, "  Sorry, could not write to MENU.ZEL for the master menu file." + Blanks(17), 7, 0});
+    for (int row = 2; row <= 25; ++row) ExpectUntouched(row, 1, 80);
+    EXPECT_FALSE(fs::exists(Dir() / "MENU.ZEL"));
+}
+
+TEST_F(FailureTrapTest, EmptyCdDatEndsWithTheUntrappedReportBeforeTheMenuFileIsLookedAt) {
+    // CD.DAT cannot be rewritten and holds nothing: no field can be read.
+    WriteFile(Dir() / "CD.DAT", "");
+    MakeImmutable(Dir() / "CD.DAT");
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(status, 1);
+    bool reported = false;
+    for (int row = 1; row <= 25; ++row)
+        reported = reported || ScreenText(row).find("Input past end of file") != std::string::npos;
+    EXPECT_TRUE(reported) << "the report names the failure";
+    EXPECT_FALSE(fs::exists(Dir() / "MENU.ZEL"));
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(ScreenText(row).find("Fatal error"), std::string::npos);
+}
+
+TEST_F(FailureTrapTest, MissingStartDirectoryOfAnEntryKeepsTheProgramRunning) {
+    // A run failure is no end: after it the program still ends with Esc, status 0.
+    WriteMenu({{"Gone", "true", "C:\\GONE"}});
+    EmptyPicture();
+    Type({keys::Enter});
+    Keys().After(3000, keys::Esc);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(status, 0);
+    ExpectRun(3, {1, "  Type ", 2});
+}
+
+}  // namespace
