@@ -1,0 +1,52 @@
+// Any bytes as MENU.ZEL: the program loads them and draws its first screen,
+// headless, then leaves with Esc. Names may hold anything, escape sequences
+// included; a cursor move off the screen ends in the fatal message, never in
+// a crash.
+#include <stdint.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/program.h"
+#include "platform/drives.h"
+#include "platform/system.h"
+#include "platform/virtual_host.h"
+
+namespace {
+
+const std::string& Folder() {
+    static const std::string folder = [] {
+        char pattern[] = "/tmp/menu_fuzz_XXXXXX";
+        if (mkdtemp(pattern) == nullptr) abort();
+        std::ofstream(std::string(pattern) + "/ZELMENU1.ANS", std::ios::binary);
+        return std::string(pattern);
+    }();
+    return folder;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string folder = Folder();
+    {
+        std::ofstream menu(folder + "/MENU.ZEL", std::ios::binary | std::ios::trunc);
+        menu.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    }
+    MapDrives({{'C', folder}});
+    VirtualHost host;
+    host.keyboard.quietLimitMs = 1000;
+    host.keyboard.At(100, "\x1b");
+    host.Use();
+    try {
+        const int status = RunMenuProgram();
+        if (status != 0 && status != 1) abort();
+    } catch (const ScriptEnded&) {
+        // A name that cleared the screen or moved the cursor is still a first screen.
+    }
+    return 0;
+}
