@@ -16,3 +16,7 @@ sh "$(dirname "$0")/idle.sh" "$BUILD"
 
 # One key from the terminal's bytes to the terminal's bytes: decode, two list rows repainted, render; target well under 50 us.
 "$BUILD/bench_key_to_screen" --benchmark_min_time=0.5
+
+# The background picture as each cycle shows it: TYPE through the built-in interpreter
+# and the DOS console driver onto the screen model (a busy 15 kB picture); target well under 1 ms.
+"$BUILD/bench_background_picture" --benchmark_min_time=0.5

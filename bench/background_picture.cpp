@@ -1,0 +1,63 @@
+// The background picture as every menu cycle and every return from an entry
+// shows it: "TYPE ZELMENU1.ANS" through the built-in interpreter, the file
+// read and its bytes drawn by the DOS console driver onto the screen model.
+// The picture is a busy stand-in: every cell of rows 1 to 21 placed and
+// coloured on its own, so each character comes with a sequence.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/dos_console_driver.h"
+#include "platform/drives.h"
+#include "platform/system.h"
+
+namespace {
+
+std::string BusyPicture() {
+    std::string picture = "\x1b[0m\x1b[2J";
+    for (int row = 1; row <= 21; ++row) {
+        picture += "\x1b[" + std::to_string(row) + ";1H";
+        for (int column = 1; column <= 80; ++column) {
+            picture += "\x1b[" + std::to_string(30 + (row + column) % 8) + ";" + std::to_string(40 + column % 8) + "m";
+            picture += static_cast<char>(0xb0 + column % 3);
+        }
+    }
+    return picture + "\x1b[0m\x1a" "SAUCE00";
+}
+
+void BM_DriverAlone(benchmark::State& state) {
+    const std::string picture = BusyPicture();
+    ScreenModel screen;
+    for (auto _ : state) {
+        DosConsole console = StartDosConsole(screen);
+        DosConsoleWrite(console, picture);
+        benchmark::DoNotOptimize(screen.cells);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
+}
+BENCHMARK(BM_DriverAlone);
+
+void BM_TypeBackground(benchmark::State& state) {
+    std::string folder = (std::filesystem::temp_directory_path() / "menu-bench-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        state.SkipWithError("mkdtemp failed");
+        return;
+    }
+    const std::string picture = BusyPicture();
+    std::ofstream(folder + "/ZELMENU1.ANS", std::ios::binary) << picture;
+    MapDrives({{'C', folder}});
+    unsetenv("COMSPEC");
+    for (auto _ : state) RunCommand("TYPE ZELMENU1.ANS");
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
+    ResetDrives();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_TypeBackground);
+
+}  // namespace
+
+BENCHMARK_MAIN();
