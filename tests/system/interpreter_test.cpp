@@ -1,3 +1,4 @@
+#include <csignal>
 #include <cstdlib>
 
 #include "picture.h"
@@ -304,6 +305,42 @@ TEST_F(Interpreter, ComspecFoundOnThePath) {
     RunCommand("printf viash");
     // sh takes /C for a script it cannot open: its complaint, and no failure.
     EXPECT_NE(Line(1).find("/C"), std::string::npos) << Line(1);
+}
+
+}  // namespace
+
+namespace {
+
+// The bits of a /proc status line such as "SigIgn:\t0000000000000006".
+uint64_t SignalMask(const std::string& status, const std::string& field) {
+    const size_t at = status.find(field + ":");
+    if (at == std::string::npos) return ~0ull;
+    return std::stoull(status.substr(at + field.size() + 1), nullptr, 16);
+}
+
+uint64_t Bit(int signal) { return 1ull << (signal - 1); }
+
+TEST_F(Interpreter, OnTheTerminalTheCommandOwnsItAndTheProgramIgnoresInterrupts) {
+    TerminalCommands terminal;
+    UseHost(Host{&host.terminal, &host.keyboard, &host.clock, &terminal});
+    host.terminal.AnswerCursorRequests(host.keyboard, 7, 3);
+    struct sigaction before = {};
+    sigaction(SIGINT, nullptr, &before);
+    WriteText("shown before");
+    // The command interrupts the program that waits for it: the program must
+    // not end. Its own dispositions are the defaults.
+    RunCommand("grep -E 'Sig(Ign|Blk)' /proc/$$/status > sig.txt; kill -INT $PPID; kill -QUIT $PPID; echo \"$PWD\" > pwd.txt");
+    const std::string status = ReadHostFile(c + "/sig.txt");
+    EXPECT_EQ(SignalMask(status, "SigIgn") & (Bit(SIGINT) | Bit(SIGQUIT)), 0u) << status;
+    EXPECT_EQ(SignalMask(status, "SigBlk"), 0u) << status;
+    EXPECT_EQ(ReadHostFile(c + "/pwd.txt"), c + "\n");
+    EXPECT_EQ(host.terminal.releases, 1);
+    EXPECT_EQ(host.terminal.acquires, 1);
+    EXPECT_NE(host.terminal.written.find("shown before"), std::string::npos);  // sent before the command ran
+    ExpectCursor(7, 3);  // where the terminal said its cursor was
+    struct sigaction after = {};
+    sigaction(SIGINT, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, before.sa_handler);
 }
 
 }  // namespace
