@@ -154,3 +154,34 @@ TEST(HostErrors, EachOperationHasItsOwnKinds) {
 }
 
 }  // namespace
+
+namespace {
+
+// Root passes every access check, so the refusal is tried as nobody.
+[[noreturn]] void AsNobody(void (*call)()) {
+    if (setgid(65534) != 0 || setuid(65534) != 0) std::_Exit(100);
+    try {
+        call();
+    } catch (const Failure& failure) {
+        std::_Exit(static_cast<int>(failure.Kind()));
+    }
+    std::_Exit(101);
+}
+
+TEST_F(DriveRules, ARefusedDirectoryIsAnAccessError) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    std::filesystem::permissions(c, std::filesystem::perms::all & ~std::filesystem::perms::others_write &
+                                        ~std::filesystem::perms::group_write);
+    std::filesystem::create_directories(c + "/locked");
+    std::filesystem::permissions(c + "/locked", std::filesystem::perms::owner_all);
+    EXPECT_EXIT(AsNobody([] { ChangeDirectory("\\LOCKED"); }),
+                testing::ExitedWithCode(static_cast<int>(FailureKind::PathFileAccessError)), "");
+    EXPECT_EXIT(AsNobody([] { ChangeDirectory("\\locked\\below"); }),
+                testing::ExitedWithCode(static_cast<int>(FailureKind::PathFileAccessError)), "");
+    EXPECT_EXIT(AsNobody([] { OpenRecordFile("\\LOCKED\\MENU.ZEL", 240); }),
+                testing::ExitedWithCode(static_cast<int>(FailureKind::PermissionDenied)), "");
+    EXPECT_EXIT(AsNobody([] { OpenRecordFile("NEW.ZEL", 240); }),  // a folder nobody may write in
+                testing::ExitedWithCode(static_cast<int>(FailureKind::PermissionDenied)), "");
+}
+
+}  // namespace
