@@ -105,14 +105,23 @@ void Graphics(DosConsole& console, int value) {
     uint8_t& a = console.attribute;
     const uint8_t foreground = a & FOREGROUND_COLOUR;
     const uint8_t background = (a & BACKGROUND_COLOUR) >> 4;
-    if (value == 0) a = GREY_ON_BLACK;
-    else if (value == 1) a |= BRIGHT;
-    else if (value == 4) a = static_cast<uint8_t>((a & ~FOREGROUND_COLOUR) | 1);
-    else if (value == 5) a |= BLINK;
-    else if (value == 7) a = static_cast<uint8_t>((a & (BRIGHT | BLINK)) | background | foreground << 4);
-    else if (value == 8) a = static_cast<uint8_t>((a & (BACKGROUND_COLOUR | BLINK)) | background);
-    else if (value >= 30 && value <= 37) a = static_cast<uint8_t>((a & ~FOREGROUND_COLOUR) | ANSI_TO_PC[value - 30]);
-    else if (value >= 40 && value <= 47) a = static_cast<uint8_t>((a & ~BACKGROUND_COLOUR) | ANSI_TO_PC[value - 40] << 4);
+    if (value >= 30 && value <= 37) {
+        a = static_cast<uint8_t>((a & ~FOREGROUND_COLOUR) | ANSI_TO_PC[value - 30]);
+        return;
+    }
+    if (value >= 40 && value <= 47) {
+        a = static_cast<uint8_t>((a & ~BACKGROUND_COLOUR) | ANSI_TO_PC[value - 40] << 4);
+        return;
+    }
+    switch (value) {
+    case 0: a = GREY_ON_BLACK; break;
+    case 1: a |= BRIGHT; break;
+    case 4: a = static_cast<uint8_t>((a & ~FOREGROUND_COLOUR) | 1); break;
+    case 5: a |= BLINK; break;
+    case 7: a = static_cast<uint8_t>((a & (BRIGHT | BLINK)) | background | foreground << 4); break;
+    case 8: a = static_cast<uint8_t>((a & (BACKGROUND_COLOUR | BLINK)) | background); break;
+    default: break;
+    }
 }
 
 void Final(DosConsole& console, uint8_t final) {

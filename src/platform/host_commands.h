@@ -19,7 +19,8 @@ public:
 // /bin/sh -c with the line, standard input from /dev/null, standard output and
 // error into a pipe whose bytes go through the DOS console driver onto the
 // console's screen, each line feed after a carriage return as the terminal
-// shows it, so tests see what the command printed.
+// shows it, so tests see what the command printed. It reads until every
+// process holding the pipe has closed it.
 class HeadlessCommands : public CommandHost {
 public:
     int RunHostCommand(const std::string& commandLine) override;

@@ -56,15 +56,6 @@ bool IsDriveOnly(const std::string& text) {
     return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
 }
 
-bool NamesCommandCom(const std::string& word) {
-    const std::string upper = Upper(word);
-    if (upper.size() < COMMAND_COM.size() || upper.compare(upper.size() - COMMAND_COM.size(), COMMAND_COM.size(), COMMAND_COM) != 0)
-        return false;
-    if (upper.size() == COMMAND_COM.size()) return true;
-    const char before = upper[upper.size() - COMMAND_COM.size() - 1];
-    return before == '\\' || before == '/' || before == ':';
-}
-
 // Where a built-in's output goes: the screen through the DOS console driver
 // (started only when something is written, so a silent command leaves the
 // cursor alone), or a file.
@@ -292,6 +283,14 @@ bool NeedsQuotes(const std::string& text) {
 }
 
 }  // namespace
+
+bool NamesCommandCom(const std::string& path) {
+    const std::string upper = Upper(path);
+    if (upper.size() < COMMAND_COM.size()) return false;
+    const size_t name = upper.size() - COMMAND_COM.size();
+    if (upper.compare(name, COMMAND_COM.size(), COMMAND_COM) != 0) return false;
+    return name == 0 || upper[name - 1] == '\\' || upper[name - 1] == '/' || upper[name - 1] == ':';
+}
 
 std::string CdText() {
     const std::string text = DosText(DriveDirectory(CurrentDrive()));

@@ -12,6 +12,9 @@ void InterpretCommand(const std::string& line);
 // new line, a line typed with the console's line editor, run, until EXIT.
 void RunInteractiveSession();
 
+// COMMAND.COM by name, alone or after a drive or path, in any letter case.
+bool NamesCommandCom(const std::string& path);
+
 // The current directory as CD prints it, between double quotes when its text
 // would not come back whole through the reading of a text field.
 std::string CdText();

@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <sstream>
@@ -19,19 +18,6 @@
 namespace {
 
 constexpr size_t LONGEST_COMMAND_LINE = 124;
-const std::string COMMAND_COM = "COMMAND.COM";
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// COMMAND.COM by name, with or without a drive and path: the built-in interpreter stands in for it.
-bool IsCommandCom(const std::string& comspec) {
-    const std::string upper = Upper(comspec);
-    const size_t name = upper.find_last_of("\\/:");
-    return upper.substr(name == std::string::npos ? 0 : name + 1) == COMMAND_COM;
-}
 
 bool Runnable(const std::string& hostPath) {
     struct stat info;
@@ -77,7 +63,8 @@ void RunOutsideInterpreter(const std::string& comspec, const std::string& comman
 void RunCommand(const std::string& commandLine) {
     if (commandLine.size() > LONGEST_COMMAND_LINE) Fail(FailureKind::IllegalFunctionCall);
     const char* comspec = std::getenv("COMSPEC");
-    if (comspec != nullptr && *comspec != '\0' && !IsCommandCom(comspec)) {
+    // COMMAND.COM, or none named: the built-in interpreter stands in for it.
+    if (comspec != nullptr && *comspec != '\0' && !NamesCommandCom(comspec)) {
         RunOutsideInterpreter(comspec, commandLine);
     } else if (commandLine.empty()) {
         RunInteractiveSession();
