@@ -328,8 +328,8 @@ TEST_F(Interpreter, OnTheTerminalTheCommandOwnsItAndTheProgramIgnoresInterrupts)
     sigaction(SIGINT, nullptr, &before);
     WriteText("shown before");
     // The command interrupts the program that waits for it: the program must
-    // not end. Its own dispositions are the defaults.
-    RunCommand("grep -E 'Sig(Ign|Blk)' /proc/$$/status > sig.txt; kill -INT $PPID; kill -QUIT $PPID; echo \"$PWD\" > pwd.txt");
+    // not end. What the command starts inherits default dispositions, nothing blocked.
+    RunCommand("grep -E 'Sig(Ign|Blk)' /proc/self/status > sig.txt; kill -INT $PPID; kill -QUIT $PPID; echo \"$PWD\" > pwd.txt");
     const std::string status = ReadHostFile(c + "/sig.txt");
     EXPECT_EQ(SignalMask(status, "SigIgn") & (Bit(SIGINT) | Bit(SIGQUIT)), 0u) << status;
     EXPECT_EQ(SignalMask(status, "SigBlk"), 0u) << status;
