@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The real binary's terminal handling, in a real tmux pane of 80 x 25.
 
-Each way out of the program (Esc, SIGTERM, SIGHUP, SIGINT, SIGQUIT) must leave
+Each way out of the program (Esc, SIGTERM, SIGHUP, SIGINT, SIGQUIT, a crash by
+SIGSEGV or SIGABRT) must leave
 the terminal as the shell had it: the same `stty -g`, a visible cursor,
 autowrap on, no key mode left (Ctrl+Enter and letters reach a later `od` as
 plain bytes), and a shell that still runs commands. A stop from outside gives
@@ -120,6 +121,7 @@ def start(workdir, program):
     script = os.path.join(workdir, "run.sh")
     with open(script, "w") as f:
         f.write(f"""cd '{workdir}'
+ulimit -c 0
 unset COMSPEC
 PS1='$ '; export PS1
 stty -g > before
@@ -171,9 +173,10 @@ def mark_row(lines):
     return rows[0] if rows else None
 
 
-def end_case(name, end, expected_status):
+def end_case(name, end, expected_status, crash=False):
     """Starts the program, waits for its first frame, ends it with `end` and
-    checks the terminal and where the shell's output goes on."""
+    checks the terminal and where the shell's output goes on. A crash may
+    instead end in a sanitizer's report, when the build has one."""
     workdir = tempfile.mkdtemp(prefix="menu-tty-")
     pane = start(workdir, f"'{BINARY}'")
     try:
@@ -184,12 +187,19 @@ def end_case(name, end, expected_status):
         end(pane, pid)
         status = wait_for(lambda: read(os.path.join(workdir, "status")), 10)
         after = wait_for(lambda: (lambda lines: lines if mark_row(lines) is not None else None)(pane.lines()), 5)
-        check(status is not None and status.strip() == str(expected_status),
+        reported = crash and status is not None and status.strip() not in ("0", str(expected_status))
+        check(status is not None and (status.strip() == str(expected_status) or reported),
               f"{name}: exit status {status!r}, expected {expected_status}")
         if not check(after is not None, f"{name}: the shell did not go on\n" + show(pane.lines())):
             return
         row = mark_row(after)
-        if expected_status == 0:
+        if crash:
+            # Below the screen too, but the shell's word on the crash (and a
+            # sanitizer's report) come before the mark; the screen is kept.
+            kept = [i for i in range(1, row) if after[i - 1:i + 1] == frame[ROWS - 2:]]
+            check(kept or reported, f"{name}: the screen's last rows were not kept above the shell's output\n"
+                                    f"first frame:\n{show(frame)}\nafter:\n{show(after)}")
+        elif expected_status == 0:
             # The program's own end: the shell's output follows its last words.
             words = [i for i in range(row) if after[i].strip()]
             check(words and row - words[-1] <= 2 and row < ROWS - 1,
@@ -351,6 +361,8 @@ def main():
     end_case("Esc", by_esc, 0)
     for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
         end_case(signal.Signals(number).name, by_signal(number), 128 + number)
+    for number in (signal.SIGSEGV, signal.SIGABRT):
+        end_case(signal.Signals(number).name, by_signal(number), 128 + number, crash=True)
     stop_and_continue()
     resize_and_back()
     for failure in failures:
