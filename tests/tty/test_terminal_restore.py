@@ -2,10 +2,10 @@
 """The real binary's terminal handling, in a real tmux pane of 80 x 25.
 
 Each way out of the program (Esc, SIGTERM, SIGHUP, SIGINT, SIGQUIT, a crash by
-SIGSEGV or SIGABRT) must leave
-the terminal as the shell had it: the same `stty -g`, a visible cursor,
-autowrap on, no key mode left (Ctrl+Enter and letters reach a later `od` as
-plain bytes), and a shell that still runs commands. A stop from outside gives
+SIGSEGV or SIGABRT) must leave the terminal as the shell had it: the same
+`stty -g`, a visible cursor, autowrap on, no key mode left (Ctrl+Enter and
+letters reach a later `od` as plain bytes), and a shell that still runs
+commands. A stop from outside gives
 the terminal back for the while and a continue repaints; so does a resize to
 too small and back. Without a terminal the program says so and ends with
 status 1.
