@@ -4,6 +4,10 @@
 // Its quirks are DOS's, chosen on purpose; it never fails, holds hostile
 // positions at the screen's edges and sends nothing to the terminal.
 //
+// Writing in column 80 wraps at once. Rows 1 to 24 scroll; a line feed or a
+// wrap on row 25, which lies outside the scrolling area, scrolls rows 1 to 24
+// and goes on at row 24, as the console's own line end does.
+//
 // It is one explicit state machine, so bytes may arrive in any chunks. One
 // driver serves one command: its colours, saved cursor and wrap setting start
 // afresh each time and never become the program's.
