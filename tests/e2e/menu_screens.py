@@ -1,0 +1,63 @@
+"""Expected pieces of the menu screen, written out by hand: text and a colour
+mask per column (the colour-code characters, "." where a blank stands and only
+its black background is checked)."""
+
+# The key legend and the colour chart, rows 22 to 25, all on background 0.
+LEGEND = {
+    22: (" <Arrows Keys> = Move selection line" + " " * 13 + "   " + "Name Color-Code chart:",
+         ".7!!!!!!!!!!!7.6." + "3" * 19 + "." * 16 + "2" * 22),
+    23: ("       <Enter> = Select and run an item" + " " * 10 + "  " + "-" * 24,
+         "......." + "7!!!!!7.6." + "3" * 22 + "." * 12 + "6" * 24),
+    24: ("<Ctrl>+<Enter> = Edit an item" + " " * 20 + "  " + "`1 `2 `3 `4 `5 `6 `7 `8",
+         "7!!!!76" + "7!!!!!7.6." + "3" * 12 + "." * 22 + "11.22.33.44.55.66.77.88"),
+    # Row 25 is blank to column 78 before the legend writes on it; 79 and 80 stay cleared.
+    25: ("         <Esc> = Cancel and exit" + " " * 17 + "  " + "`9 `0 `! `@ `# `$ `%" + " " * 9,
+         "........." + "7!!!7.6." + "3" * 15 + "." * 19 + "99.00.!!.@@.##.$$.%%" + "." * 9),
+}
+
+# The default menu's list rows (columns 51 to 76): number text in colour 4, then the
+# name in its colours, padded with blanks to 23 characters.
+DEFAULT_NAMES = {
+    1: ("Shell to Dos", "@3333.@3.@33"),
+    2: ("MS-DOS Editor", "%77%77.%77777"),
+    3: ("Q-Basic", "#555555"),
+    4: ("Dos Help", "$66.$666"),
+    5: ("Windows", "7222222"),
+}
+# The bar shows the name without its colours, all in colour 14 on 1.
+DEFAULT_BAR = {1: "Shell to Dos", 2: "MS-DOS Editor", 3: "Q-Basic", 4: "Dos Help", 5: "Windows"}
+
+THUMB = "\u2593"        # code page 437 178, colour 15 on 0
+ERASED_THUMB = "\u2591"  # 176, colour 7 on 0
+
+
+def number_text(n):
+    return ("%d." % n).ljust(3)
+
+
+def list_row(n, names=DEFAULT_NAMES):
+    """(text, mask) of entry n as a list row in its normal colours, columns 51..76."""
+    name, mask = names.get(n, ("", ""))
+    return (number_text(n) + name.ljust(23), "44" + "." + mask.ljust(23, "."))
+
+
+def bar_text(n, bars=DEFAULT_BAR):
+    return number_text(n) + bars.get(n, "").ljust(23)
+
+
+def assert_legend(test, screen):
+    for row, (text, mask) in LEGEND.items():
+        test.assertCells(screen, row, 1, text, mask)
+
+
+def assert_list(test, screen, top, bar_entry, names=DEFAULT_NAMES, bars=DEFAULT_BAR):
+    """The window from entry top, the bar on bar_entry, the thumb beside it."""
+    for row in range(3, 20):
+        entry = top + row - 3
+        if entry == bar_entry:
+            test.assertCells(screen, row, 51, bar_text(entry, bars), "$", bg=1)
+        else:
+            text, mask = list_row(entry, names)
+            test.assertCells(screen, row, 51, text, mask)
+    thumb = 3 + bar_entry // 3
+    test.assertCells(screen, thumb, 78, THUMB, "%")

@@ -1,0 +1,124 @@
+"""Enter runs an entry: a host command in its directory with the terminal in
+its ordinary mode, the interactive session of the built-in interpreter, a
+command that cannot be found, and an entry that fails with its message."""
+import os
+import time
+
+from tmux_screen import MenuTest, main, menu_ready, bar_row, segments
+import menu_screens as ms
+
+FAILURE_TEXT = "   Couldn't Find or couldn't Execute that menu option.  Check its settings."
+
+
+def process_cwd(pid):
+    return os.readlink("/proc/%d/cwd" % pid)
+
+
+class RunEntry(MenuTest):
+    def test_host_command_runs_in_its_directory(self):
+        work = os.path.join(self.dir, "Work Dir")
+        os.mkdir(work)
+        self.write_menu([
+            ("Lister", "echo from-the-command; pwd > where.txt; stty -a > stty.txt", self.dos_path(work)),
+            ("Second", "true", "C:\\"),
+        ])
+        term = self.start(extended_keys=True)
+        term.wait_for(menu_ready)
+        pid = term.command_pid()
+        term.keys("Enter")
+        screen = term.wait_for(lambda s: menu_ready(s) and s.text(1, 1, 16) == "from-the-command",
+                               what="the menu back after the command")
+
+        with open(os.path.join(work, "where.txt")) as f:
+            self.assertEqual(f.read().strip(), os.path.realpath(work))
+        with open(os.path.join(work, "stty.txt")) as f:
+            settings = f.read().split()
+        for flag in ("icanon", "echo", "icrnl", "opost", "isig"):
+            self.assertIn(flag, settings, "the command gets the terminal in its ordinary mode")
+
+        # The menu is rebuilt over what the command left; the bar is where it was.
+        self.assertEqual(bar_row(screen), 3)
+        ms.assert_legend(self, screen)
+        self.assertCells(screen, 3, 51, "1. Lister" + " " * 17, "$", bg=1)
+        self.assertCells(screen, 4, 51, "2. Second" + " " * 17, "44.@@@@@@" + "." * 17)
+        self.assertEqual(process_cwd(pid), os.path.realpath(self.dir), "the start directory is current again")
+        self.assertFalse(term.cursor()[2])
+
+        # And the menu goes on taking keys.
+        term.keys("Down")
+        term.wait_for(lambda s: bar_row(s) == 4)
+
+    def test_a_command_that_cannot_be_found_is_no_failure(self):
+        self.write_menu([("Missing", "no-such-program-zel", "C:\\")])
+        term = self.start()
+        term.wait_for(menu_ready)
+        term.keys("Enter")
+        screen = term.wait_for(lambda s: menu_ready(s) and "no-such-program-zel" in s.text(1))
+        self.assertIn("not found", screen.text(1))
+        self.assertNotIn("Couldn't Find", screen.text(3))
+
+    def test_interactive_session_of_the_default_entry(self):
+        term = self.start()
+        term.wait_for(menu_ready)
+        pid = term.command_pid()
+        term.keys("Enter")
+        def prompt_rows(s):
+            return [r for r in range(3, 25) if s.text(r, 1, 4) == "C:\\>"]
+
+        screen = term.wait_for(lambda s: prompt_rows(s), what="the session's prompt")
+        self.assertBlank(screen, 1)
+        self.assertCells(screen, 2, 1, *segments(("  Type ", "2"), ("EXIT ", "0"), ("to return to ", "2"),
+                                                ("ZEL-MENU ", "@"), ("program.", "2")))
+        prompt = prompt_rows(screen)[0]
+        self.assertIn(prompt, (3, 4), "the prompt follows the hint")
+        self.assertEqual(term.cursor(), (prompt, 5, True), "the cursor stands after the prompt")
+        term.literal("cd")
+        term.keys("Enter")
+        screen = term.wait_for(lambda s: s.text(prompt + 1, 1, 4) == "C:\\ " and len(prompt_rows(s)) == 2,
+                               what="the output of CD and the next prompt")
+        self.assertEqual(process_cwd(pid), "/", "entry 1 runs in C:\\")
+        term.literal("EXIT")
+        term.keys("Enter")
+        screen = term.wait_for(menu_ready, what="the menu after EXIT")
+        self.assertEqual(bar_row(screen), 3)
+        ms.assert_legend(self, screen)
+        self.assertEqual(process_cwd(pid), os.path.realpath(self.dir))
+
+    def test_failing_entry_shows_its_message_and_the_menu_comes_back(self):
+        # Entries 18 and after are blank: their empty directory cannot be made current.
+        term = self.start()
+        term.wait_for(menu_ready)
+        term.keys("PgDn")
+        term.wait_for(lambda s: s.text(3, 51, 53) == "18.")
+        term.keys("Enter")
+        screen = term.wait_for(lambda s: s.text(3, 1, len(FAILURE_TEXT)) == FAILURE_TEXT,
+                               what="the run-failure message")
+        shown = time.monotonic()
+        self.assertBlank(screen, 1)
+        self.assertBlank(screen, 2)
+        self.assertCells(screen, 3, 1, FAILURE_TEXT, "...$" + "$" * (len(FAILURE_TEXT) - 4))
+        for row in range(4, 26):
+            self.assertBlank(screen, row)
+        # A key typed during the pause waits for the menu.
+        term.keys("Down")
+        screen = term.wait_for(lambda s: menu_ready(s) and bar_row(s) == 4, timeout=6,
+                               what="the menu back after the pause, with the Down acted on")
+        elapsed = time.monotonic() - shown
+        self.assertGreater(elapsed, 1.7, "the message stands for 2 seconds")
+        self.assertLess(elapsed, 4.0)
+        self.assertEqual(screen.text(3, 51, 53), "18.", "the same window")
+        ms.assert_legend(self, screen)
+
+    def test_entry_in_a_directory_that_does_not_exist(self):
+        self.write_menu([("Nowhere", "true", "C:\\no\\such\\directory\\zel")])
+        term = self.start()
+        term.wait_for(menu_ready)
+        term.keys("Enter")
+        term.wait_for(lambda s: s.text(3, 1, len(FAILURE_TEXT)) == FAILURE_TEXT)
+        screen = term.wait_for(menu_ready, timeout=6)
+        self.assertEqual(bar_row(screen), 3)
+        self.assertCells(screen, 3, 51, "1. Nowhere" + " " * 16, "$", bg=1)
+
+
+if __name__ == "__main__":
+    main()
