@@ -20,3 +20,7 @@ sh "$(dirname "$0")/idle.sh" "$BUILD"
 # The background picture as each cycle shows it: TYPE through the built-in interpreter
 # and the DOS console driver onto the screen model (a busy 15 kB picture); target well under 1 ms.
 "$BUILD/bench_background_picture" --benchmark_min_time=0.5
+
+# The whole program in a pseudo-terminal (first screen, keys, idle, memory), 5
+# interleaved runs against the measurer's floors; about three minutes.
+sh "$(dirname "$0")/whole_program.sh" "$BUILD"
