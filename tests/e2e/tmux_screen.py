@@ -321,8 +321,9 @@ class MenuTest(unittest.TestCase):
 
 
 def segments(*pieces):
-    """(text, mask) from (text, colour code) pieces: a hand-written coloured line."""
-    return "".join(t for t, _ in pieces), "".join(c * len(t) for t, c in pieces)
+    """(text, mask) from (text, colour code or a mask of its own) pieces: a
+    hand-written coloured line."""
+    return "".join(t for t, _ in pieces), "".join(c * len(t) if len(c) == 1 else c for t, c in pieces)
 
 
 def menu_ready(screen):
