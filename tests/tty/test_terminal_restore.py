@@ -81,8 +81,9 @@ class Pane:
     def display(self, fmt):
         return self.tmux("display-message", "-p", "-t", "t", fmt).strip()
 
-    def lines(self):
-        text = self.tmux("capture-pane", "-p", "-t", "t")
+    def lines(self, colours=False):
+        """The pane's rows; with colours, each with the SGR sequences of its cells."""
+        text = self.tmux("capture-pane", "-p", *(["-e"] if colours else []), "-t", "t")
         lines = text.split("\n")[:ROWS]
         return [line.rstrip() for line in lines] + [""] * (ROWS - len(lines))
 
@@ -246,6 +247,7 @@ def stop_and_continue():
         frame = first_frame(pane)
         if not check(frame is not None, f"{name}: no first frame\n" + show(pane.lines())):
             return
+        coloured = pane.lines(colours=True)
         pid = int(read(os.path.join(workdir, "pid")))
         os.kill(pid, signal.SIGTSTP)
         check(prompt_back(), f"{name}: no shell prompt after the stop\n" + show(pane.lines()))
@@ -257,7 +259,7 @@ def stop_and_continue():
               f"{name}: while stopped stty -g is {during!r}, found {read(os.path.join(workdir, 'before'))!r}")
         pane.type("fg")
         pane.send("Enter")
-        repainted = wait_for(lambda: pane.lines() == frame, 5)
+        repainted = wait_for(lambda: pane.lines(colours=True) == coloured, 5)
         check(repainted, f"{name}: not repainted after fg\nexpected:\n{show(frame)}\nshown:\n{show(pane.lines())}")
         check(pane.display("#{cursor_flag}") == "0", f"{name}: the cursor is not hidden again after fg")
         pane.send("Escape")
@@ -281,12 +283,13 @@ def resize_and_back():
         frame = first_frame(pane)
         if not check(frame is not None, f"{name}: no first frame\n" + show(pane.lines())):
             return
+        coloured = pane.lines(colours=True)
         pane.tmux("resize-window", "-t", "t", "-x", "60", "-y", "20")
         small = wait_for(lambda: (lambda lines: lines if lines[:20] != [line[:60].rstrip() for line in frame[:20]]
                                   else None)(pane.lines()), 5)
         check(small is not None, f"{name}: at 60 x 20 the screen was left cut off\n" + show(pane.lines()))
         pane.tmux("resize-window", "-t", "t", "-x", str(COLUMNS), "-y", str(ROWS))
-        back = wait_for(lambda: pane.lines() == frame, 5)
+        back = wait_for(lambda: pane.lines(colours=True) == coloured, 5)
         check(back, f"{name}: at 80 x 25 again the screen is not back\nexpected:\n{show(frame)}\n"
                     f"shown:\n{show(pane.lines())}")
         pane.send("Escape")
