@@ -33,6 +33,9 @@ const std::string& Folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string folder = Folder();
+    // The program's drives move the process's working directory; libFuzzer's
+    // relative paths need it back.
+    const std::filesystem::path home = std::filesystem::current_path();
     {
         std::ofstream menu(folder + "/MENU.ZEL", std::ios::binary | std::ios::trunc);
         menu.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
@@ -48,5 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const ScriptEnded&) {
         // A name that cleared the screen or moved the cursor is still a first screen.
     }
+    std::filesystem::current_path(home);
     return 0;
 }

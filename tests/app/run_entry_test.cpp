@@ -195,4 +195,35 @@ TEST_F(RunEntryTest, StartDirectoriesThatNeedQuotesComeBackWhole) {
     }
 }
 
+TEST_F(RunEntryTest, CommandSessionShowsTheExitHintAndEndsWithExit) {
+    WriteMenu({{"Shell", "command", "C:\\"}});
+    Keys().At(100, keys::Enter);
+    EXPECT_FALSE(Run());
+    // The script ends while the session waits for its first line.
+    EXPECT_EQ(ScreenText(1), Blanks(80));
+    ExpectRow(2, {{1, "  Type ", 2}, {8, "EXIT ", 10}, {13, "to return to ", 2}, {26, "ZEL-MENU ", 12},
+                  {35, "program.", 2}});
+    bool prompt = false;
+    for (int row = 3; row <= 5; ++row) prompt = prompt || ScreenText(row, 1, 4) == "C:\\>";
+    EXPECT_TRUE(prompt) << "the session's prompt below the hint";
+    EXPECT_EQ(fs::current_path(), root_);
+
+    NewHostKeepingAction(TEN_O_CLOCK);
+    Keys().At(100, keys::Enter);
+    Keys().At(300, "EXIT\r");
+    EXPECT_FALSE(Run());
+    ExpectBar(3, "1. Shell");
+    EXPECT_EQ(fs::current_path(), Dir("MENU"));
+}
+
+TEST_F(RunEntryTest, EmptyCommandOpensASessionWithoutTheHint) {
+    WriteMenu({{"Empty", "", "C:\\WORK"}});
+    Keys().At(100, keys::Enter);
+    EXPECT_FALSE(Run());
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(ScreenText(row).find("EXIT"), std::string::npos) << row;
+    bool prompt = false;
+    for (int row = 1; row <= 3; ++row) prompt = prompt || ScreenText(row, 1, 8) == "C:\\WORK>";
+    EXPECT_TRUE(prompt) << ScreenText(1) << "|" << ScreenText(2) << "|" << ScreenText(3);
+}
+
 }  // namespace
