@@ -2,6 +2,7 @@
 // program stands in; failing runs show their message for two seconds.
 #include "platform/failure.h"
 #include "program_fixture.h"
+#include "terminal_view.h"
 
 namespace {
 
@@ -115,10 +116,18 @@ TEST_F(RunEntryTest, RunFailureMessageRowAndColours) {
     WriteMenu({{"Gone", "true", "C:\\GONE"}});
     Type({keys::Enter});
     // The pause does not read the keyboard: a run ends at the menu's next wait,
-    // so the message is looked at in what was sent before the pause.
+    // so the message is looked at on the terminal as the pause found it.
     EXPECT_FALSE(Run());
-    const std::string& sent = Host().terminal.written;
-    EXPECT_NE(sent.find(RUN_FAILURE_TEXT + "  Check its settings."), std::string::npos);
+    TerminalView terminal;
+    ASSERT_TRUE(terminal.AtOutputHolding(Host().terminal, "Couldn't Find"));
+    for (int row : {1, 2, 4, 5, 19, 22, 25}) EXPECT_EQ(terminal.Text(row), Blanks(80)) << row;
+    const std::string message = RUN_FAILURE_TEXT + "  Check its settings.";
+    const int last = 3 + static_cast<int>(message.size());
+    EXPECT_EQ(terminal.Text(3), "   " + message + Blanks(80 - last));
+    for (int column = 4; column <= last; ++column) {
+        EXPECT_EQ(terminal.Foreground(3, column), 14) << column;
+        EXPECT_EQ(terminal.Background(3, column), 0) << column;
+    }
 }
 
 TEST_F(RunEntryTest, TenFailingRunsInARowEachComeBackToTheMenu) {
