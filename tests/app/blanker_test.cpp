@@ -1,5 +1,7 @@
 // The idle wait and the screen blanker on the virtual clock: the 30 seconds,
 // the lost key, the key that ends the blanker, midnight.
+#include <utility>
+
 #include "program_fixture.h"
 
 namespace {
@@ -89,6 +91,34 @@ TEST_F(BlankerTest, TextsStandStillWhenOneIsShownJustBeforeMidnight) {
     EXPECT_FALSE(Run());
     EXPECT_EQ(Sent().find("Screen Blanker Feature"), std::string::npos);
     ExpectBar(3, "1. First");
+}
+
+// The title's row and column on the screen, 0 and 0 when it is not there.
+std::pair<int, int> TitlePlace() {
+    for (int row = 1; row <= 25; ++row) {
+        const size_t at = ScreenText(row).find("ZEL Menu");
+        if (at != std::string::npos) return {row, static_cast<int>(at) + 1};
+    }
+    return {0, 0};
+}
+
+TEST_F(BlankerTest, KeyWaitingWhenTheBlankerStartsEndsItBeforeTheFirstText) {
+    // Where the title of a first blanker stands.
+    Host().keyboard.quietLimitMs = 500;
+    Keys().At(30010, keys::Down);
+    EXPECT_FALSE(Run());
+    const std::pair<int, int> first = TitlePlace();
+    ASSERT_NE(first.first, 0);
+
+    // Two keys in the poll that finds the time over: the first is lost, the
+    // second ends the blanker before it shows anything, so the next blanker
+    // draws the first place from the generator again.
+    NewHost(TEN_O_CLOCK);
+    Host().keyboard.quietLimitMs = 31000;
+    Keys().At(30010, keys::Down + "x");
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(TitlePlace(), first);
+    EXPECT_GE(Host().clock.NowMs(), 60020);
 }
 
 }  // namespace

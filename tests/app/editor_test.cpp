@@ -134,4 +134,14 @@ TEST_F(EditorTest, SavingRewritesOnlyItsOwnRecord) {
     EXPECT_EQ(after.substr(5040), before.substr(5040));
 }
 
+TEST_F(EditorTest, NextCycleShowsTheNameAsTheFileGivesItBack) {
+    WriteMenu({OLD});
+    Type({keys::CtrlEnter, "1", "   `%Spaced`7 out   \r", keys::Esc});
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(RecordOne(), Record({"   `%Spaced`7 out   ", OLD.Command, OLD.Directory}));
+    // Loaded again, the blanks around it are gone: the name starts in column 54.
+    ExpectBar(3, "1. Spaced out");
+    ExpectRow(4, {{51, "2. ", 4}});
+}
+
 }  // namespace

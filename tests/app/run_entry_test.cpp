@@ -235,4 +235,23 @@ TEST_F(RunEntryTest, EmptyCommandOpensASessionWithoutTheHint) {
     EXPECT_TRUE(prompt) << ScreenText(1) << "|" << ScreenText(2) << "|" << ScreenText(3);
 }
 
+TEST_F(RunEntryTest, StartDirectoryWithoutADriveGivesNoDriveChangeBack) {
+    // CD.DAT names no drive: after an entry on D: the menu stays on D:, where
+    // the start directory does not exist, and the run ends as a failed one.
+    withDriveD = true;
+    fs::create_directories(Dir("DRIVE_D/STUFF"));
+    WriteFile(Dir() / "CD.DAT", "\\MENU\r\n");
+    MakeImmutable(Dir() / "CD.DAT");
+    WriteMenu({{"On D", "make", "D:\\STUFF"}, {"On C", "make", "C:\\WORK"}});
+    Keys().At(100, keys::Down);
+    Keys().At(200, keys::Enter);  // C:\WORK, then back to \MENU on C:
+    Keys().At(300, keys::Up);
+    Keys().At(400, keys::Enter);  // D:\STUFF, then \MENU on D: fails
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(ranIn, (std::vector<fs::path>{Dir("WORK"), Dir("DRIVE_D/STUFF")}));
+    EXPECT_EQ(Count(RUN_FAILURE_TEXT), 1u);
+    EXPECT_EQ(CurrentDrive(), 'D');
+    EXPECT_EQ(fs::current_path(), Dir("DRIVE_D/STUFF"));
+}
+
 }  // namespace
