@@ -382,6 +382,31 @@ TEST_F(ConsoleInput, HandOverPlacesTheCursorAndReleases) {
     EXPECT_NE(out.find("\x1b[7;12H"), std::string::npos);
 }
 
+TEST_F(ConsoleInput, HandOverSendsTheScreenFirstAndStartsTheCommandWhereTheNextCharacterGoes) {
+    MoveCursor(10, 78);
+    WriteText("abc");  // past the end of row 10
+    HandTerminalToCommand();
+    const std::string& out = host.terminal.written;
+    const size_t text = out.find("abc");
+    const std::string placing = "\x1b[10;80H\r\n";
+    const size_t place = out.find(placing);
+    ASSERT_NE(text, std::string::npos);
+    ASSERT_NE(place, std::string::npos);
+    EXPECT_LT(text, place);
+    EXPECT_EQ(out.size(), place + placing.size());  // nothing after it
+    TakeTerminalBack();  // no answer: column 1 of the row below the one the command began on
+    EXPECT_EQ(CursorRow(), 12);
+    EXPECT_EQ(CursorColumn(), 1);
+}
+
+TEST_F(ConsoleInput, TakeBackWithoutAnswerOnTheLastRowStaysOnIt) {
+    MoveCursor(25, 5);
+    HandTerminalToCommand();
+    TakeTerminalBack();
+    EXPECT_EQ(CursorRow(), 25);
+    EXPECT_EQ(CursorColumn(), 1);
+}
+
 TEST_F(ConsoleInput, TakeBackReadsTheCursorPosition) {
     host.terminal.AnswerCursorRequests(host.keyboard, 12, 3, 5);
     HandTerminalToCommand();
