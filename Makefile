@@ -44,8 +44,9 @@ fuzz-build: deps
 fuzz: fuzz-build
 	@test -n "$(FUZZ_TARGET)" || { echo "name a target: make fuzz FUZZ_TARGET=<one of: $$(ls fuzz/*.cpp | xargs -n1 basename | sed 's/\.cpp//' | tr '\n' ' ')>"; exit 2; }
 	mkdir -p fuzz/findings/$(FUZZ_TARGET) $(FUZZ_BUILD)/corpus/$(FUZZ_TARGET)
-	$(FUZZ_BUILD)/fuzz_$(FUZZ_TARGET) -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=fuzz/findings/$(FUZZ_TARGET)/ \
-		$(FUZZ_BUILD)/corpus/$(FUZZ_TARGET) fuzz/corpus/$(FUZZ_TARGET)
+	# Absolute paths: the whole-program targets change the working directory, as the menu does.
+	$(FUZZ_BUILD)/fuzz_$(FUZZ_TARGET) -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(CURDIR)/fuzz/findings/$(FUZZ_TARGET)/ \
+		$(CURDIR)/$(FUZZ_BUILD)/corpus/$(FUZZ_TARGET) $(CURDIR)/fuzz/corpus/$(FUZZ_TARGET)
 
 bench: deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DMENU_BENCH=ON -DMENU_TESTS=OFF >/dev/null

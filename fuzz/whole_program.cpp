@@ -77,6 +77,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t menuTaken = std::min(menuBytes, size);
     const size_t pictureTaken = std::min(pictureBytes, size - menuTaken);
 
+    // The program's directory changes move the process's working directory;
+    // libFuzzer reads and writes its corpus by the paths it was given.
+    static const std::filesystem::path fuzzerDirectory = std::filesystem::current_path();
     unsetenv("COMSPEC");
     MapDrives({{'C', DriveRoot().string()}});
     EmptyDrive();
@@ -97,5 +100,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         // The keys ran out while the menu waited for more: an ordinary end here.
         CloseFile();
     }
+    std::filesystem::current_path(fuzzerDirectory);
     return 0;
 }
