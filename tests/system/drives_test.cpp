@@ -169,7 +169,9 @@ namespace {
 }
 
 TEST_F(DriveRules, ARefusedDirectoryIsAnAccessError) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Forked children: a child that ran the test afresh would make folders of
+    // its own and leave them behind, since it ends without its tear-down.
+    GTEST_FLAG_SET(death_test_style, "fast");
     std::filesystem::permissions(c, std::filesystem::perms::all & ~std::filesystem::perms::others_write &
                                         ~std::filesystem::perms::group_write);
     std::filesystem::create_directories(c + "/locked");
