@@ -19,14 +19,23 @@
 
 namespace {
 
+// Made at the first input and removed when the run ends.
+struct TemporaryFolder {
+    std::string path;
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 const std::string& Folder() {
-    static const std::string folder = [] {
+    static const TemporaryFolder folder = [] {
         char pattern[] = "/tmp/menu_fuzz_XXXXXX";
         if (mkdtemp(pattern) == nullptr) abort();
         std::ofstream(std::string(pattern) + "/ZELMENU1.ANS", std::ios::binary);
-        return std::string(pattern);
+        return TemporaryFolder{pattern};
     }();
-    return folder;
+    return folder.path;
 }
 
 }  // namespace

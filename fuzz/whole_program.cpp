@@ -30,13 +30,22 @@ constexpr size_t MAX_PICTURE_BYTES = 4096;
 constexpr uint8_t DELAY_MARK = 0xFE;
 constexpr int64_t DELAY_STEP_MS = 250;
 
+// Made at the first input and removed when the run ends.
+struct TemporaryFolder {
+    std::filesystem::path path;
+    ~TemporaryFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+};
+
 std::filesystem::path DriveRoot() {
-    static const std::filesystem::path root = [] {
+    static const TemporaryFolder root = [] {
         std::string pattern = (std::filesystem::temp_directory_path() / "menu-fuzz-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return std::filesystem::path(pattern);
+        return TemporaryFolder{pattern};
     }();
-    return root;
+    return root.path;
 }
 
 // Everything a run left on the drive goes, so every input starts alike.
