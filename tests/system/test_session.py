@@ -68,6 +68,12 @@ class Pane:
 
     def kill(self):
         subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
+        # tmux leaves its socket file behind.
+        directory = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), f"tmux-{os.getuid()}")
+        try:
+            os.unlink(os.path.join(directory, self.socket))
+        except FileNotFoundError:
+            pass
 
 
 def wait_for(pane, predicate, timeout=10.0):
