@@ -245,6 +245,12 @@ class MenuTerminal:
         if self.config is None:
             return
         self.tmux("kill-server", check=False)
+        # tmux leaves its socket file behind.
+        directory = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid())
+        try:
+            os.unlink(os.path.join(directory, self.socket))
+        except FileNotFoundError:
+            pass
         os.unlink(self.config.name)
         self.config = None
         shutil.rmtree(self.state, True)
