@@ -86,7 +86,14 @@ class Editor(MenuTest):
         term.wait_for(lambda s: s.text(14, 1, 19) == "    > printf edited")
         term.keys("3")
         term.wait_for(lambda s: s.text(20, 1, 22) == "3) Working Directory: ")
-        term.literal("C:\\tmp")
+        # Esc in the line erases what was typed; Backspace takes back one character.
+        term.literal("wrong")
+        term.wait_for(lambda s: s.text(21, 1, 8) == " > wrong")
+        term.keys("Escape")
+        term.wait_for(lambda s: s.text(21, 1, 8) == " >      ")
+        term.literal("C:\\tmpx")
+        term.keys("BSpace")
+        term.wait_for(lambda s: s.text(21, 1, 10) == " > C:\\tmp ")
         term.keys("Enter")
         screen = term.wait_for(lambda s: s.text(17, 1, 12) == "    > C:\\tmp")
         self.assert_editor(screen, "Hello World", "$$$$$.!!!!!", "printf edited", "C:\\tmp")
@@ -107,6 +114,20 @@ class Editor(MenuTest):
         self.assertEqual(len(data), 12000)
         record = data[5 * 240:6 * 240]
         self.assertEqual(record, b"`$Hello `!World".ljust(80) + b"printf edited".ljust(80) + b"C:\\tmp".ljust(80))
+
+        # Typed UTF-8 becomes code page 437 in the file, and shows as typed.
+        term.keys("C-j")
+        term.wait_for(editor_ready)
+        term.keys("1")
+        term.wait_for(lambda s: s.text(21, 1, 3) == " > ")
+        term.literal("Caf\u00e9 \u00bd")
+        term.keys("Enter")
+        term.wait_for(lambda s: s.text(11, 1, 12) == "    > Caf\u00e9 \u00bd")
+        term.keys("Escape")
+        screen = term.wait_for(menu_ready)
+        self.assertCells(screen, 3, 51, "1. Caf\u00e9 \u00bd" + " " * 17, "$", bg=1)
+        with open(os.path.join(self.dir, "MENU.ZEL"), "rb") as f:
+            self.assertEqual(f.read()[:80], b"Caf\x82 \xab".ljust(80))
 
         # The bar shows the name without its codes.
         term.keys(*["Down"] * 5)

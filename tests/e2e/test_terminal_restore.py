@@ -3,12 +3,35 @@ and the signals, with the exit statuses 0 and 128 plus the signal's number."""
 import os
 import signal
 import subprocess
+import sys
 import time
 
-from tmux_screen import MenuTest, main, menu_ready
+from tmux_screen import MenuTest, main, menu_ready, bar_row
 
 SIGNALS = [("SIGTERM", signal.SIGTERM), ("SIGHUP", signal.SIGHUP),
            ("SIGINT", signal.SIGINT), ("SIGQUIT", signal.SIGQUIT)]
+
+
+JOB_CONTROL = """
+import os, signal, sys
+child = os.fork()
+if child == 0:
+    os.setpgid(0, 0)
+    signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+    os.tcsetpgrp(0, os.getpgrp())
+    signal.signal(signal.SIGTTOU, signal.SIG_DFL)
+    os.execv(sys.argv[1], sys.argv[1:])
+status = os.waitpid(child, 0)[1]
+signal.signal(signal.SIGTTOU, signal.SIG_IGN)
+os.tcsetpgrp(0, os.getpgrp())
+code = os.waitstatus_to_exitcode(status)
+sys.exit(code if code >= 0 else 128 - code)
+"""
+
+
+def process_state(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
 
 
 class TerminalRestore(MenuTest):
@@ -53,6 +76,37 @@ class TerminalRestore(MenuTest):
             time.sleep(0.05)
         os.kill(pid, signal.SIGTERM)
         self.assertEqual(term.exit_status(timeout=40), 128 + signal.SIGTERM)
+        self.assert_terminal_as_found(term)
+
+    def test_stop_and_continue(self):
+        # As a shell with job control runs it: in a process group of its own, in the
+        # foreground (a stop from outside is ignored for an orphaned process group).
+        term = self.start([sys.executable, "-c", JOB_CONTROL, self.menu])
+        term.wait_for(menu_ready)
+        pid = term.command_pid(parent=term.command_pid())
+        tty = term.display("#{pane_tty}")
+        with open(os.path.join(term.state, "stty.before")) as f:
+            found = f.read().strip()
+        os.kill(pid, signal.SIGTSTP)
+        deadline = time.monotonic() + 5
+        while process_state(pid) != "T":
+            self.assertLess(time.monotonic(), deadline, "the menu did not stop")
+            time.sleep(0.02)
+        stopped = subprocess.run(["stty", "-g", "-F", tty], stdout=subprocess.PIPE, text=True).stdout.strip()
+        self.assertEqual(stopped, found, "while stopped, the terminal is as it was found")
+        self.assertEqual(term.display("#{cursor_flag}"), "1")
+        # Something else draws on the terminal meanwhile; the continued menu repaints.
+        with open(tty, "w") as f:
+            f.write("\x1b[10;10HSOMETHING ELSE")
+        term.wait_for(lambda s: "SOMETHING ELSE" in s.text(10))
+        os.kill(pid, signal.SIGCONT)
+        screen = term.wait_for(lambda s: menu_ready(s) and "SOMETHING" not in s.text(10),
+                               what="the menu repainted after SIGCONT")
+        self.assertBlank(screen, 10, 1, 50)
+        term.keys("Down")
+        term.wait_for(lambda s: bar_row(s) == 4)
+        term.keys("Escape")
+        self.assertEqual(term.exit_status(), 0)
         self.assert_terminal_as_found(term)
 
     def test_key_modes_are_off_afterwards(self):

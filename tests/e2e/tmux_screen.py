@@ -205,9 +205,9 @@ class MenuTerminal:
         with open(os.path.join(self.state, "stty.before")) as f, open(os.path.join(self.state, "stty.after")) as g:
             return f.read().strip(), g.read().strip()
 
-    def command_pid(self, timeout=5):
-        """The pid of the command under the pane's recording shell."""
-        shell = self.pane_pid()
+    def command_pid(self, timeout=5, parent=None):
+        """The pid of the command under the pane's recording shell (or under parent)."""
+        shell = parent or self.pane_pid()
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline:
             for pid in os.listdir("/proc"):
