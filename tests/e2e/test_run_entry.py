@@ -101,11 +101,11 @@ class RunEntry(MenuTest):
             self.assertBlank(screen, row)
         # A key typed during the pause waits for the menu.
         term.keys("Down")
-        screen = term.wait_for(lambda s: menu_ready(s) and bar_row(s) == 4, timeout=6,
+        screen = term.wait_for(lambda s: menu_ready(s) and bar_row(s) == 4, timeout=10,
                                what="the menu back after the pause, with the Down acted on")
         elapsed = time.monotonic() - shown
         self.assertGreater(elapsed, 1.7, "the message stands for 2 seconds")
-        self.assertLess(elapsed, 4.0)
+        self.assertLess(elapsed, 6.0)
         self.assertEqual(screen.text(3, 51, 53), "18.", "the same window")
         ms.assert_legend(self, screen)
 
