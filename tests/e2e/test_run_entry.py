@@ -48,6 +48,28 @@ class RunEntry(MenuTest):
         term.keys("Down")
         term.wait_for(lambda s: bar_row(s) == 4)
 
+    def test_keys_typed_ahead_go_to_whoever_reads_next(self):
+        self.write_menu([
+            ("Reader", "sleep 0.5; read line; echo got:$line > got.txt", self.dos_path(self.dir)),
+            ("Sleeper", "sleep 0.5", "C:\\"),
+        ])
+        term = self.start()
+        term.wait_for(menu_ready)
+        # Typed while the command sleeps, before it reads: the command gets the line.
+        term.keys("Enter")
+        term.literal("hello")
+        term.keys("Enter")
+        screen = term.wait_for(lambda s: menu_ready(s) and os.path.exists(os.path.join(self.dir, "got.txt")))
+        with open(os.path.join(self.dir, "got.txt")) as f:
+            self.assertEqual(f.read(), "got:hello\n")
+        self.assertEqual(bar_row(screen), 3)
+        # A key typed while a command that reads nothing runs waits for the menu.
+        term.keys("Down")
+        term.wait_for(lambda s: bar_row(s) == 4)
+        term.keys("Enter")
+        term.keys("Down")
+        term.wait_for(lambda s: menu_ready(s) and bar_row(s) == 5, what="the Down typed during the command acted on")
+
     def test_a_command_that_cannot_be_found_is_no_failure(self):
         self.write_menu([("Missing", "no-such-program-zel", "C:\\")])
         term = self.start()
