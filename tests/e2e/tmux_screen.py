@@ -9,16 +9,14 @@ emulator (the ASCII stand-in's bytes).
 """
 import os
 import re
-import shlex
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 import unittest
 
-TMUX = shutil.which("tmux") or "/usr/bin/tmux"
-ROWS, COLUMNS = 25, 80
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from tmux_pane import TMUX, ROWS, COLUMNS, Pane  # noqa: E402
 
 # PC colour n is ANSI colour n with bits 0 and 2 swapped; the swap is its own inverse.
 def swap(n):
@@ -120,26 +118,10 @@ class MenuTerminal:
     """A tmux server running one command in an 80 x 25 window; the pane stays
     after the command ends so that its last screen and exit status can be read."""
 
-    counter = 0
-
     def __init__(self, command, cwd, env=None, columns=COLUMNS, rows=ROWS, extended_keys=False,
                  afterwards="exec sleep 3600"):
-        MenuTerminal.counter += 1
-        self.socket = "zelmenu-e2e-%d-%d" % (os.getpid(), MenuTerminal.counter)
-        self.config = tempfile.NamedTemporaryFile("w", suffix=".conf", delete=False)
-        self.config.write("set -g status off\n"
-                          "set -g history-limit 0\n"
-                          "set -g escape-time 0\n"
-                          "set -g default-terminal tmux-256color\n"
-                          "set -g set-clipboard on\n"
-                          "set -g allow-rename off\n")
-        if extended_keys:
-            self.config.write("set -g extended-keys on\n")
-        self.config.close()
         environment = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"}
         environment.update(env or {})
-        words = (["env"] + ["-u" + k for k, v in environment.items() if v is None]
-                 + ["%s=%s" % (k, v) for k, v in environment.items() if v is not None])
         # The command runs under a shell that records the terminal's settings before
         # and after it and its exit status, and then keeps the pane (and the screen
         # the command left) as it is.
@@ -148,41 +130,43 @@ class MenuTerminal:
                    'stty -g > "$0/stty.after"; mv "$0/status.new" "$0/status"; ' + afterwards)
         if isinstance(command, str):
             command = ["sh", "-c", command]
-        words += ["sh", "-c", wrapper, self.state] + list(command)
-        self.tmux("new-session", "-d", "-x", str(columns), "-y", str(rows), "-s", "menu",
-                  "-c", cwd, " ".join(shlex.quote(w) for w in words))
+        try:
+            self.pane = Pane(["sh", "-c", wrapper, self.state] + list(command), cwd=cwd, env=environment,
+                             options=["history-limit 0", "default-terminal tmux-256color",
+                                      "set-clipboard on", "allow-rename off"]
+                             + (["extended-keys on"] if extended_keys else []),
+                             name="zelmenu-e2e", columns=columns, rows=rows,
+                             client_env={"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8"})
+        except BaseException:
+            shutil.rmtree(self.state, True)
+            raise
         self.title_at_start = self.display("#{pane_title}")
 
     def tmux(self, *args, check=True):
-        result = subprocess.run([TMUX, "-L", self.socket, "-f", self.config.name] + list(args),
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                env=dict(os.environ, LANG="C.UTF-8", LC_ALL="C.UTF-8"))
-        if check and result.returncode != 0:
-            raise RuntimeError("tmux %s: %s" % (" ".join(args), result.stderr.strip()))
-        return result.stdout
+        return self.pane.tmux(*args, check=check)
 
     def display(self, fmt):
-        return self.tmux("display-message", "-p", "-t", "menu", fmt).rstrip("\n")
+        return self.pane.display(fmt)
 
     def capture(self):
-        return Screen(self.tmux("capture-pane", "-e", "-p", "-N", "-t", "menu"))
+        return Screen(self.pane.text(escapes=True, trailing=True))
 
     def keys(self, *names):
         """tmux key names (Down, PgDn, C-j, Escape ...), one press each."""
         for name in names:
-            self.tmux("send-keys", "-t", "menu", name)
+            self.pane.send(name)
 
     def literal(self, text):
-        self.tmux("send-keys", "-t", "menu", "-l", text)
+        self.pane.type(text)
 
     def raw(self, data):
         """Bytes exactly as given, as if the terminal had sent them."""
         if isinstance(data, str):
             data = data.encode("latin-1")
-        self.tmux("send-keys", "-t", "menu", "-H", *("%02x" % b for b in data))
+        self.pane.send_bytes(data)
 
     def resize(self, columns, rows):
-        self.tmux("resize-window", "-t", "menu", "-x", str(columns), "-y", str(rows))
+        self.pane.resize(columns, rows)
 
     def pane_pid(self):
         return int(self.display("#{pane_pid}"))
@@ -224,36 +208,23 @@ class MenuTerminal:
 
     def cursor(self):
         """The terminal's cursor: (row, column, visible), 1-based."""
-        x, y, flag = self.display("#{cursor_x} #{cursor_y} #{cursor_flag}").split()
-        return int(y) + 1, int(x) + 1, flag == "1"
+        return self.pane.cursor()
 
     def wait_for(self, predicate, timeout=10, what="the expected screen"):
         """Polls the screen until predicate(screen) holds and the screen has stayed
         the same for a moment (the program has finished drawing)."""
-        deadline = time.monotonic() + timeout
-        last = None
-        while True:
-            screen = self.capture()
-            if predicate(screen) and last is not None and last.raw == screen.raw:
-                return screen
-            last = screen if predicate(screen) else None
-            if time.monotonic() > deadline:
-                raise AssertionError("timed out waiting for %s; the screen:\n%s" % (what, screen.dump()))
-            time.sleep(0.05)
+        screen = self.pane.wait_stable(predicate, timeout, capture=self.capture,
+                                       same=lambda a, b: a.raw == b.raw)
+        if screen is None:
+            raise AssertionError("timed out waiting for %s; the screen:\n%s" % (what, self.capture().dump()))
+        return screen
 
     def close(self):
-        if self.config is None:
+        if self.state is None:
             return
-        self.tmux("kill-server", check=False)
-        # tmux leaves its socket file behind.
-        directory = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), "tmux-%d" % os.getuid())
-        try:
-            os.unlink(os.path.join(directory, self.socket))
-        except FileNotFoundError:
-            pass
-        os.unlink(self.config.name)
-        self.config = None
+        self.pane.kill()
         shutil.rmtree(self.state, True)
+        self.state = None
 
     def __enter__(self):
         return self

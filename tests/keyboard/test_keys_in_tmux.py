@@ -15,80 +15,15 @@ Usage: test_keys_in_tmux.py MENU_BINARY
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
-import uuid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from tmux_pane import ROWS, Pane, check, failures, show  # noqa: E402
 
 BINARY = os.path.abspath(sys.argv[1])
-ROWS, COLUMNS = 25, 80
 EXIT_TEXT = "  Type MENU to re-start the ZEL-MENU program."
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-class Pane:
-    """One tmux server on its own socket with one 80 x 25 pane."""
-
-    def __init__(self, workdir, command):
-        self.socket = f"menu-keys-{os.getpid()}-{uuid.uuid4().hex[:8]}"
-        conf = os.path.join(workdir, "tmux.conf")
-        with open(conf, "w") as f:
-            f.write("set -g status off\nset -g escape-time 0\nset -g extended-keys on\n")
-        self.tmux("-f", conf, "new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "-s", "t", command)
-
-    def tmux(self, *args):
-        result = subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True)
-        if result.returncode != 0:
-            raise RuntimeError(f"tmux {' '.join(args)}: {result.stderr.strip()}")
-        return result.stdout
-
-    def lines(self):
-        text = self.tmux("capture-pane", "-p", "-t", "t")
-        lines = text.split("\n")[:ROWS]
-        return [line.rstrip() for line in lines] + [""] * (ROWS - len(lines))
-
-    def cursor(self):
-        """(shown, row, column), 1-based."""
-        flag, x, y = self.tmux("display", "-p", "-t", "t", "#{cursor_flag} #{cursor_x} #{cursor_y}").split()
-        return flag == "1", int(y) + 1, int(x) + 1
-
-    def send(self, *keys):
-        self.tmux("send-keys", "-t", "t", *keys)
-
-    def type(self, text):
-        self.tmux("send-keys", "-t", "t", "-l", text)
-
-    def kill(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-        # tmux leaves its socket file behind.
-        directory = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), f"tmux-{os.getuid()}")
-        try:
-            os.unlink(os.path.join(directory, self.socket))
-        except FileNotFoundError:
-            pass
-
-
-def wait_for(pane, predicate, timeout=10.0):
-    deadline = time.monotonic() + timeout
-    while True:
-        lines = pane.lines()
-        if predicate(lines):
-            return lines
-        if time.monotonic() > deadline:
-            return None
-        time.sleep(0.05)
-
-
-def show(lines):
-    return "\n".join(f"  {i + 1:2}|{line}" for i, line in enumerate(lines or []))
 
 
 def write_menu(path):
@@ -112,14 +47,14 @@ def editor_name(lines):
 
 def open_editor(pane, why):
     pane.send("C-Enter")
-    lines = wait_for(pane, lambda lines: editor_name(lines) is not None)
+    lines = pane.wait_for(lambda lines: editor_name(lines) is not None)
     check(lines is not None, f"{why}: Ctrl+Enter did not open the item editor:\n{show(pane.lines())}")
     return editor_name(lines) if lines else None
 
 
 def leave_editor(pane):
     pane.send("Escape")
-    return check(wait_for(pane, in_menu) is not None, f"Esc in the editor did not bring the menu back:\n{show(pane.lines())}")
+    return check(pane.wait_for(in_menu) is not None, f"Esc in the editor did not bring the menu back:\n{show(pane.lines())}")
 
 
 def main():
@@ -134,11 +69,11 @@ def main():
     script = os.path.join(workdir, "run.sh")
     with open(script, "w") as f:
         f.write(f"cd '{folder}' || exit 1\nunset COMSPEC\n'{BINARY}'\necho $? > '{status_file}'\nsleep 60\n")
-    pane = Pane(workdir, f"/bin/sh '{script}'")
+    pane = Pane(f"/bin/sh '{script}'", name="menu-keys", options=["extended-keys on"])
     try:
-        if not check(wait_for(pane, in_menu) is not None, f"the menu did not come:\n{show(pane.lines())}"):
+        if not check(pane.wait_for(in_menu) is not None, f"the menu did not come:\n{show(pane.lines())}"):
             return 1
-        shown, _, _ = pane.cursor()
+        _, _, shown = pane.cursor()
         check(not shown, "the cursor is shown in the menu")
 
         pane.send("Down", "Down")
@@ -168,36 +103,36 @@ def main():
 
         # The line editor on setting 1.
         pane.send("1")
-        prompt = wait_for(pane, lambda lines: " >" in lines[12:])
+        prompt = pane.wait_for(lambda lines: " >" in lines[12:])
         if check(prompt is not None, f"setting 1 gave no input line:\n{show(pane.lines())}"):
             row = prompt.index(" >", 12)
             pane.type("abc\u00e9\u2591")  # é and the light shade: code page 437 130 and 176
-            lines = wait_for(pane, lambda lines: lines[row].startswith(" > abc\u00e9\u2591"))
+            lines = pane.wait_for(lambda lines: lines[row].startswith(" > abc\u00e9\u2591"))
             check(lines is not None, f"UTF-8 text is not echoed:\n{show(pane.lines())}")
-            shown, crow, ccol = pane.cursor()
+            crow, ccol, shown = pane.cursor()
             check(shown and crow == row + 1 and ccol == 9,
                   f"while typing the cursor is shown after the text: {shown} {crow},{ccol}")
             pane.send("BSpace")
-            lines = wait_for(pane, lambda lines: lines[row] == " > abc\u00e9")
+            lines = pane.wait_for(lambda lines: lines[row] == " > abc\u00e9")
             check(lines is not None, f"Backspace did not delete the last character:\n{show(pane.lines())}")
             pane.send("Escape")  # alone: erases the line
-            lines = wait_for(pane, lambda lines: lines[row] == " >")
+            lines = pane.wait_for(lambda lines: lines[row] == " >")
             check(lines is not None, f"Esc did not erase the line:\n{show(pane.lines())}")
-            shown, crow, ccol = pane.cursor()
+            crow, ccol, shown = pane.cursor()
             check(shown and crow == row + 1 and ccol == 4, f"after Esc the cursor is not at the line's start: {crow},{ccol}")
             pane.type("Renamed")
             pane.send("Enter")
-            lines = wait_for(pane, lambda lines: editor_name(lines) == "Renamed")
+            lines = pane.wait_for(lambda lines: editor_name(lines) == "Renamed")
             check(lines is not None, f"the typed name was not taken:\n{show(pane.lines())}")
             time.sleep(0.2)
-            shown, _, _ = pane.cursor()
+            _, _, shown = pane.cursor()
             check(not shown, "the cursor is still shown after the line was typed")
         leave_editor(pane)
-        lines = wait_for(pane, lambda lines: any("Renamed" in line for line in lines[2:19]))
+        lines = pane.wait_for(lambda lines: any("Renamed" in line for line in lines[2:19]))
         check(lines is not None, f"the renamed entry is not in the list:\n{show(pane.lines())}")
 
         pane.send("Escape")
-        lines = wait_for(pane, lambda lines: EXIT_TEXT in lines)
+        lines = pane.wait_for(lambda lines: EXIT_TEXT in lines)
         check(lines is not None, f"Esc did not end the program:\n{show(pane.lines())}")
         deadline = time.monotonic() + 5
         while not os.path.exists(status_file) and time.monotonic() < deadline:

@@ -14,82 +14,20 @@ Usage: test_session.py MENU_BINARY
 
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
-import uuid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from tmux_pane import Pane, check, failures, show  # noqa: E402
 
 BINARY = os.path.abspath(sys.argv[1])
-ROWS, COLUMNS = 25, 80
 HINT = "  Type EXIT to return to ZEL-MENU program."
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
 
 
 def dos(path):
     """A host path as the interpreter shows it on drive C:."""
     return "C:" + path.replace("/", "\\")
-
-
-class Pane:
-    """One tmux server on its own socket with one 80 x 25 pane."""
-
-    def __init__(self, workdir, command):
-        self.socket = f"menu-session-{os.getpid()}-{uuid.uuid4().hex[:8]}"
-        conf = os.path.join(workdir, "tmux.conf")
-        with open(conf, "w") as f:
-            f.write("set -g status off\nset -g escape-time 0\nset -g history-limit 0\n")
-        self.tmux("-f", conf, "new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS), "-s", "t", command)
-
-    def tmux(self, *args):
-        result = subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True)
-        if result.returncode != 0:
-            raise RuntimeError(f"tmux {' '.join(args)}: {result.stderr.strip()}")
-        return result.stdout
-
-    def lines(self):
-        text = self.tmux("capture-pane", "-p", "-t", "t")
-        lines = text.split("\n")[:ROWS]
-        return [line.rstrip() for line in lines] + [""] * (ROWS - len(lines))
-
-    def send(self, *keys):
-        self.tmux("send-keys", "-t", "t", *keys)
-
-    def type_line(self, text):
-        self.tmux("send-keys", "-t", "t", "-l", text)
-        self.send("Enter")
-
-    def kill(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-        # tmux leaves its socket file behind.
-        directory = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), f"tmux-{os.getuid()}")
-        try:
-            os.unlink(os.path.join(directory, self.socket))
-        except FileNotFoundError:
-            pass
-
-
-def wait_for(pane, predicate, timeout=10.0):
-    """The pane's lines once `predicate` holds for them, or None after the timeout."""
-    deadline = time.monotonic() + timeout
-    while True:
-        lines = pane.lines()
-        if predicate(lines):
-            return lines
-        if time.monotonic() > deadline:
-            return None
-        time.sleep(0.05)
-
-
-def show(lines):
-    return "\n".join(f"  {i + 1:2}|{line}" for i, line in enumerate(lines or []))
 
 
 def last_text_row(lines):
@@ -110,7 +48,7 @@ def run(pane, prompt, command, next_prompt, timeout=10.0):
         last = last_text_row(lines)
         return last > at and lines[last] == next_prompt
 
-    lines = wait_for(pane, done, timeout)
+    lines = pane.wait_for(done, timeout)
     if not check(lines is not None, f"{command!r}: no prompt {next_prompt!r} after it:\n{show(pane.lines())}"):
         return None
     at = len(lines) - 1 - lines[::-1].index(typed)
@@ -136,14 +74,14 @@ def main():
         # menu's own disposition at the default.
         f.write(f"trap : INT\ncd '{folder}' || exit 1\nunset COMSPEC\n'{BINARY}'\n"
                 f"echo $? > '{status_file}'\nsleep 60\n")
-    pane = Pane(workdir, f"/bin/sh '{script}'")
+    pane = Pane(f"/bin/sh '{script}'", name="menu-session", options=["history-limit 0"])
     try:
-        first = wait_for(pane, lambda lines: lines[2][50:65] == "1. Shell to Dos" and lines[24].strip())
+        first = pane.wait_for(lambda lines: lines[2][50:65] == "1. Shell to Dos" and lines[24].strip())
         if not check(first is not None, f"the menu's first screen did not come:\n{show(pane.lines())}"):
             return 1
 
         pane.send("Enter")
-        session = wait_for(pane, lambda lines: lines[1] == HINT and lines[2] == "C:\\>")
+        session = pane.wait_for(lambda lines: lines[1] == HINT and lines[2] == "C:\\>")
         if not check(session is not None, f"no hint on row 2 and prompt on row 3:\n{show(pane.lines())}"):
             return 1
         check(session[0] == "" and all(line == "" for line in session[3:]),
@@ -182,20 +120,20 @@ def main():
         for flag in ("icanon", "echo", "isig", "icrnl", "opost"):
             check(flag in flags, f"the command's terminal lacks {flag}: {' '.join(flags)}")
         pane.type_line("read v; echo got:$v")
-        wait_for(pane, lambda lines: lines[last_text_row(lines)] == parent + "read v; echo got:$v", 5)
+        pane.wait_for(lambda lines: lines[last_text_row(lines)] == parent + "read v; echo got:$v", 5)
         time.sleep(0.3)
         pane.type_line("hello")
-        lines = wait_for(pane, lambda lines: "got:hello" in lines and lines[last_text_row(lines)] == parent)
+        lines = pane.wait_for(lambda lines: "got:hello" in lines and lines[last_text_row(lines)] == parent)
         check(lines is not None and lines[lines.index("got:hello") - 1] == "hello",
               f"the typed line is echoed and read by the command:\n{show(pane.lines())}")
 
         # Ctrl+C is the command's: it ends sleep, and the session goes on.
         pane.type_line("sleep 30")
-        wait_for(pane, lambda lines: lines[last_text_row(lines)] == parent + "sleep 30", 5)
+        pane.wait_for(lambda lines: lines[last_text_row(lines)] == parent + "sleep 30", 5)
         time.sleep(0.5)
         began = time.monotonic()
         pane.send("C-c")
-        lines = wait_for(pane, lambda lines: lines[last_text_row(lines)] == parent, 10)
+        lines = pane.wait_for(lambda lines: lines[last_text_row(lines)] == parent, 10)
         check(lines is not None and time.monotonic() - began < 5,
               f"Ctrl+C did not end sleep 30 with the session still there:\n{show(pane.lines())}")
         output = run(pane, parent, "printf still", parent)
@@ -203,11 +141,11 @@ def main():
 
         # What the commands printed stays where the menu does not draw.
         pane.type_line("CLS")  # clears its own line away too
-        lines = wait_for(pane, lambda lines: lines[0] == parent and all(line == "" for line in lines[1:]), 5)
+        lines = pane.wait_for(lambda lines: lines[0] == parent and all(line == "" for line in lines[1:]), 5)
         check(lines is not None, f"CLS:\n{show(pane.lines())}")
         run(pane, parent, "printf 'LEFTOVER\\n'", parent)
         pane.type_line("EXIT")
-        back = wait_for(pane, lambda lines: lines[2][50:65] == "1. Shell to Dos" and lines[24].strip())
+        back = pane.wait_for(lambda lines: lines[2][50:65] == "1. Shell to Dos" and lines[24].strip())
         if check(back is not None, f"the menu did not come back after EXIT:\n{show(pane.lines())}"):
             check(back[0].startswith(parent + "printf 'LEFTOVER\\n'"), f"row 1 after EXIT:\n{show(back)}")
             check(back[1] == "LEFTOVER", f"row 2 after EXIT:\n{show(back)}")
@@ -216,7 +154,7 @@ def main():
             check(back[21].startswith(" <Arrows Keys> = Move selection line"), f"the legend after EXIT:\n{show(back)}")
 
         pane.send("Escape")
-        ended = wait_for(pane, lambda lines: os.path.exists(status_file) and open(status_file).read().strip(), 10)
+        ended = pane.wait_for(lambda lines: os.path.exists(status_file) and open(status_file).read().strip(), 10)
         check(ended is not None and open(status_file).read().strip() == "0", "Esc did not end the menu with status 0")
     finally:
         pane.kill()

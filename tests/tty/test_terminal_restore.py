@@ -21,34 +21,17 @@ import subprocess
 import sys
 import tempfile
 import time
-import uuid
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from tmux_pane import ROWS, COLUMNS, Pane, check, failures, poll, show  # noqa: E402
 
 BINARY = os.path.abspath(sys.argv[1])
-ROWS, COLUMNS = 25, 80
 MARK = "AFTER-EXIT"
 # cursor shown, autowrap on, no application cursor keys, no keypad mode, no
 # insert mode, no origin mode: a terminal as a shell expects it.
 SANE_FLAGS = "cursor=1 wrap=1 keypad_cursor=0 keypad=0 insert=0 origin=0"
 FLAG_FORMAT = ("cursor=#{cursor_flag} wrap=#{wrap_flag} keypad_cursor=#{keypad_cursor_flag} "
                "keypad=#{keypad_flag} insert=#{insert_flag} origin=#{origin_flag}")
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def wait_for(predicate, timeout, step=0.05):
-    deadline = time.monotonic() + timeout
-    while True:
-        value = predicate()
-        if value or time.monotonic() > deadline:
-            return value
-        time.sleep(step)
-
 
 def read(path):
     try:
@@ -58,67 +41,15 @@ def read(path):
         return None
 
 
-class Pane:
-    """One tmux server on its own socket with one 80 x 25 pane."""
-
-    def __init__(self, workdir, command):
-        self.socket = f"menu-tty-{os.getpid()}-{uuid.uuid4().hex[:8]}"
-        conf = os.path.join(workdir, "tmux.conf")
-        with open(conf, "w") as f:
-            # extended-keys: tmux passes Ctrl+Enter on only to a program that asked
-            # for modifyOtherKeys, which is what shows a request left behind.
-            f.write("set -g status off\nset -g extended-keys on\nset -g escape-time 0\n"
-                    "set -g history-limit 0\n")
-        self.tmux("-f", conf, "new-session", "-d", "-x", str(COLUMNS), "-y", str(ROWS),
-                  "-s", "t", command)
-
-    def tmux(self, *args):
-        result = subprocess.run(["tmux", "-L", self.socket, *args], capture_output=True, text=True)
-        if result.returncode != 0:
-            raise RuntimeError(f"tmux {' '.join(args)}: {result.stderr.strip()}")
-        return result.stdout
-
-    def display(self, fmt):
-        return self.tmux("display-message", "-p", "-t", "t", fmt).strip()
-
-    def lines(self, colours=False):
-        """The pane's rows; with colours, each with the SGR sequences of its cells."""
-        text = self.tmux("capture-pane", "-p", *(["-e"] if colours else []), "-t", "t")
-        lines = text.split("\n")[:ROWS]
-        return [line.rstrip() for line in lines] + [""] * (ROWS - len(lines))
-
-    def send(self, *keys):
-        self.tmux("send-keys", "-t", "t", *keys)
-
-    def type(self, text):
-        self.tmux("send-keys", "-t", "t", "-l", text)
-
-    def kill(self):
-        subprocess.run(["tmux", "-L", self.socket, "kill-server"], capture_output=True)
-        # tmux leaves its socket file behind.
-        directory = os.path.join(os.environ.get("TMUX_TMPDIR", "/tmp"), f"tmux-{os.getuid()}")
-        try:
-            os.unlink(os.path.join(directory, self.socket))
-        except FileNotFoundError:
-            pass
+def new_pane(command):
+    # extended-keys: tmux passes Ctrl+Enter on only to a program that asked
+    # for modifyOtherKeys, which is what shows a request left behind.
+    return Pane(command, name="menu-tty", options=["extended-keys on", "history-limit 0"])
 
 
 def first_frame(pane, timeout=10.0):
     """The pane is no longer empty and has not changed for 300 ms."""
-    deadline = time.monotonic() + timeout
-    last, since = None, time.monotonic()
-    while time.monotonic() < deadline:
-        now = pane.lines()
-        if now != last:
-            last, since = now, time.monotonic()
-        elif any(now) and time.monotonic() - since >= 0.3:
-            return now
-        time.sleep(0.03)
-    return None
-
-
-def show(lines):
-    return "\n".join(f"  {i + 1:2}|{line}" for i, line in enumerate(lines))
+    return pane.wait_stable(any, timeout, step=0.03, settle=0.3)
 
 
 def start(workdir, program):
@@ -138,7 +69,7 @@ stty -g > after
 echo {MARK}
 exec sh -i
 """)
-    return Pane(workdir, f"sh '{script}'")
+    return new_pane(f"sh '{script}'")
 
 
 def terminal_problems(pane, workdir):
@@ -162,7 +93,7 @@ def terminal_problems(pane, workdir):
     pane.send("Enter")
     time.sleep(0.1)
     pane.send("C-d")
-    if not wait_for(lambda: any(line.startswith("KEYS-DONE") for line in pane.lines()), 5):
+    if not poll(lambda: any(line.startswith("KEYS-DONE") for line in pane.lines()), 5):
         problems.append("od did not end on Ctrl+D: the tty is not in cooked mode\n" + show(pane.lines()))
     else:
         typed = read(keys) or ""
@@ -170,7 +101,7 @@ def terminal_problems(pane, workdir):
             problems.append(f"keys reached od as {typed!r}, expected plain 'x y'")
     pane.type("echo ok-$((6*7))")
     pane.send("Enter")
-    if not wait_for(lambda: "ok-42" in pane.lines(), 5):
+    if not poll(lambda: "ok-42" in pane.lines(), 5):
         problems.append("a later shell command did not run\n" + show(pane.lines()))
     return problems
 
@@ -192,8 +123,8 @@ def end_case(name, end, expected_status, crash=False):
             return
         pid = int(read(os.path.join(workdir, "pid")))
         end(pane, pid)
-        status = wait_for(lambda: read(os.path.join(workdir, "status")), 10)
-        after = wait_for(lambda: (lambda lines: lines if mark_row(lines) is not None else None)(pane.lines()), 5)
+        status = poll(lambda: read(os.path.join(workdir, "status")), 10)
+        after = poll(lambda: (lambda lines: lines if mark_row(lines) is not None else None)(pane.lines()), 5)
         reported = crash and status is not None and status.strip() not in ("0", str(expected_status))
         check(status is not None and (status.strip() == str(expected_status) or reported),
               f"{name}: exit status {status!r}, expected {expected_status}")
@@ -238,40 +169,40 @@ def stop_and_continue():
     what the shell wrote over it meanwhile."""
     name = "SIGTSTP/SIGCONT"
     workdir = tempfile.mkdtemp(prefix="menu-tty-")
-    pane = Pane(workdir, f"env -u COMSPEC PS1='$ ' sh -i")
+    pane = new_pane(f"env -u COMSPEC PS1='$ ' sh -i")
     try:
         def run(command, done):
             pane.type(command)
             pane.send("Enter")
-            return wait_for(lambda: os.path.exists(os.path.join(workdir, done)), 5)
+            return poll(lambda: os.path.exists(os.path.join(workdir, done)), 5)
 
         def prompt_back():
-            return wait_for(lambda: pane.lines()[pane_cursor_row(pane)].startswith("$"), 5)
+            return poll(lambda: pane.lines()[pane_cursor_row(pane)].startswith("$"), 5)
 
         check(run(f"cd '{workdir}' && stty -g > before && touch ready", "ready"), f"{name}: the shell did not start")
         run(f"sh -c 'echo $$ > pid; exec \"$0\"' '{BINARY}'", "pid")
         frame = first_frame(pane)
         if not check(frame is not None, f"{name}: no first frame\n" + show(pane.lines())):
             return
-        coloured = pane.lines(colours=True)
+        coloured = pane.lines(escapes=True)
         pid = int(read(os.path.join(workdir, "pid")))
         os.kill(pid, signal.SIGTSTP)
         check(prompt_back(), f"{name}: no shell prompt after the stop\n" + show(pane.lines()))
         flags = pane.display(FLAG_FORMAT)
         check(flags == SANE_FLAGS, f"{name}: while stopped the pane flags are {flags!r}")
         run("stty -g > during", "during")
-        during = wait_for(lambda: read(os.path.join(workdir, "during")), 2)
+        during = poll(lambda: read(os.path.join(workdir, "during")), 2)
         check(during == read(os.path.join(workdir, "before")),
               f"{name}: while stopped stty -g is {during!r}, found {read(os.path.join(workdir, 'before'))!r}")
         pane.type("fg")
         pane.send("Enter")
-        repainted = wait_for(lambda: pane.lines(colours=True) == coloured, 5)
+        repainted = poll(lambda: pane.lines(escapes=True) == coloured, 5)
         check(repainted, f"{name}: not repainted after fg\nexpected:\n{show(frame)}\nshown:\n{show(pane.lines())}")
         check(pane.display("#{cursor_flag}") == "0", f"{name}: the cursor is not hidden again after fg")
         pane.send("Escape")
         check(prompt_back(), f"{name}: no shell prompt after Esc\n" + show(pane.lines()))
         run("stty -g > after", "after")
-        wait_for(lambda: read(os.path.join(workdir, "after")), 2)
+        poll(lambda: read(os.path.join(workdir, "after")), 2)
         for problem in terminal_problems(pane, workdir):
             failures.append(f"{name}: {problem}")
     finally:
@@ -289,17 +220,17 @@ def resize_and_back():
         frame = first_frame(pane)
         if not check(frame is not None, f"{name}: no first frame\n" + show(pane.lines())):
             return
-        coloured = pane.lines(colours=True)
-        pane.tmux("resize-window", "-t", "t", "-x", "60", "-y", "20")
-        small = wait_for(lambda: (lambda lines: lines if lines[:20] != [line[:60].rstrip() for line in frame[:20]]
-                                  else None)(pane.lines()), 5)
+        coloured = pane.lines(escapes=True)
+        pane.resize(60, 20)
+        small = poll(lambda: (lambda lines: lines if lines[:20] != [line[:60].rstrip() for line in frame[:20]]
+                              else None)(pane.lines()), 5)
         check(small is not None, f"{name}: at 60 x 20 the screen was left cut off\n" + show(pane.lines()))
-        pane.tmux("resize-window", "-t", "t", "-x", str(COLUMNS), "-y", str(ROWS))
-        back = wait_for(lambda: pane.lines(colours=True) == coloured, 5)
+        pane.resize(COLUMNS, ROWS)
+        back = poll(lambda: pane.lines(escapes=True) == coloured, 5)
         check(back, f"{name}: at 80 x 25 again the screen is not back\nexpected:\n{show(frame)}\n"
                     f"shown:\n{show(pane.lines())}")
         pane.send("Escape")
-        status = wait_for(lambda: read(os.path.join(workdir, "status")), 10)
+        status = poll(lambda: read(os.path.join(workdir, "status")), 10)
         check(status is not None and status.strip() == "0", f"{name}: exit status {status!r} after Esc")
     finally:
         pane.kill()
@@ -316,7 +247,7 @@ def detectors_see_a_broken_terminal():
     workdir = tempfile.mkdtemp(prefix="menu-tty-")
     pane = start(workdir, "printf '\\033[?25l\\033[?7l\\033[>4;1m'")
     try:
-        wait_for(lambda: mark_row(pane.lines()) is not None, 5)
+        poll(lambda: mark_row(pane.lines()) is not None, 5)
         problems = "\n".join(terminal_problems(pane, workdir))
         check("cursor=0" in problems and "wrap=0" in problems,
               f"control: the pane flags of a broken terminal were not seen: {problems!r}")
