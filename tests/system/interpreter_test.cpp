@@ -328,8 +328,10 @@ TEST_F(Interpreter, OnTheTerminalTheCommandOwnsItAndTheProgramIgnoresInterrupts)
     sigaction(SIGINT, nullptr, &before);
     WriteText("shown before");
     // The command interrupts the program that waits for it: the program must
-    // not end. What the command starts inherits default dispositions, nothing blocked.
-    RunCommand("grep -E 'Sig(Ign|Blk)' /proc/self/status > sig.txt; kill -INT $PPID; kill -QUIT $PPID; echo \"$PWD\" > pwd.txt");
+    // not end. What the command starts inherits default dispositions, nothing
+    // blocked. Only builtins run before the exec: a shell that forks blocks
+    // signals around the fork, and its child would show that mask instead.
+    RunCommand("kill -INT $PPID; kill -QUIT $PPID; echo \"$PWD\" > pwd.txt; exec grep -E 'Sig(Ign|Blk)' /proc/self/status > sig.txt");
     const std::string status = ReadHostFile(c + "/sig.txt");
     EXPECT_EQ(SignalMask(status, "SigIgn") & (Bit(SIGINT) | Bit(SIGQUIT)), 0u) << status;
     EXPECT_EQ(SignalMask(status, "SigBlk"), 0u) << status;
