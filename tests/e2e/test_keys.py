@@ -36,6 +36,10 @@ MOVES = [
     (["x", "Down"], 1, 2), (["Space", "Down"], 1, 2), (["Tab", "Down"], 1, 2),
     (["BSpace", "Down"], 1, 2), (["F1", "Down"], 1, 2), (["F12", "Down"], 1, 2),
     (["IC", "Down"], 1, 2), (["DC", "Down"], 1, 2), (["C-Up", "Down"], 1, 2),
+    # Ctrl+C, Ctrl+Z and Ctrl+\ are keys in raw mode, not signals; Alt+letter is
+    # never an Esc (which would leave the menu).
+    (["C-c", "Down"], 1, 2), (["C-z", "Down"], 1, 2), (["C-\\", "Down"], 1, 2),
+    (["M-g", "Down"], 1, 2), (["M-x", "Down"], 1, 2), (["M-O", "Down"], 1, 2),
 ]
 
 
