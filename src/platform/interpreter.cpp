@@ -61,6 +61,10 @@ bool IsDriveOnly(const std::string& text) {
 // cursor alone), or a file.
 struct Output {
     int file = -1;
+    // Cut to what was written when the command ends, instead of emptied when
+    // opened: truncating a file that has blocks costs the file system up to half
+    // a millisecond, and every start of the menu replaces CD.DAT so.
+    bool cutAtClose = false;
     std::optional<DosConsole> console;
 };
 
@@ -117,15 +121,36 @@ Redirection SplitRedirection(const std::string& rest) {
     return result;
 }
 
-bool OpenRedirection(const Redirection& redirection, Output& output) {
+// lazyCut: the command reads no file but its source (CD, CLS, TYPE), so the
+// output file may be cut at the end rather than emptied at once.
+bool OpenRedirection(const Redirection& redirection, Output& output, bool lazyCut) {
     if (redirection.target.empty() && !redirection.missingTarget) return true;
     const std::optional<DosPath> path = ResolvePath(redirection.target);
     if (redirection.missingTarget || !path || path->names.empty()) return false;
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (redirection.append ? O_APPEND : O_TRUNC);
+    output.cutAtClose = !redirection.append && lazyCut;
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC |
+                      (redirection.append ? O_APPEND : output.cutAtClose ? 0 : O_TRUNC);
     do {
         output.file = open(HostPath(*path).c_str(), flags, 0666);
     } while (output.file < 0 && errno == EINTR);
     return output.file >= 0;
+}
+
+void CutAtPosition(int file) {
+    const off_t end = lseek(file, 0, SEEK_CUR);
+    if (end >= 0) {
+        while (ftruncate(file, end) != 0 && errno == EINTR) {
+        }
+    }
+}
+
+// TYPE X > X: the output was emptied before TYPE read it, as with a cut at once.
+void EmptyIfSameFile(int source, Output& output) {
+    struct stat in, out;
+    if (output.cutAtClose && fstat(source, &in) == 0 && fstat(output.file, &out) == 0 &&
+        in.st_dev == out.st_dev && in.st_ino == out.st_ino) {
+        CutAtPosition(output.file);
+    }
 }
 
 void ChangeDrive(const std::string& text) {
@@ -190,6 +215,7 @@ void Type(const std::string& arguments, Output& output) {
         Complain(ACCESS_DENIED);
         return;
     }
+    EmptyIfSameFile(file, output);
     // Up to the first Ctrl+Z, so that a picture's SAUCE record is not shown.
     std::string chunk(TYPE_CHUNK, '\0');
     for (;;) {
@@ -259,7 +285,7 @@ Outcome Interpret(const std::string& line) {
 
     const Redirection redirection = SplitRedirection(word.rest);
     Output output;
-    if (!OpenRedirection(redirection, output)) {
+    if (!OpenRedirection(redirection, output, cd || word.upper == "TYPE" || word.upper == "CLS")) {
         Complain(FILE_CREATION_ERROR);
         return Outcome::Done;
     }
@@ -274,7 +300,10 @@ Outcome Interpret(const std::string& line) {
     } else {
         RunInteractiveSession();
     }
-    if (output.file >= 0) close(output.file);
+    if (output.file >= 0) {
+        if (output.cutAtClose) CutAtPosition(output.file);
+        close(output.file);
+    }
     return Outcome::Done;
 }
 

@@ -175,6 +175,26 @@ TEST_F(Interpreter, Redirection) {
     EXPECT_EQ(ReadHostFile(c + "/out.txt"), "");
 }
 
+TEST_F(Interpreter, RedirectionReplacesWhatTheFileHeld) {
+    // The built-ins cut their output file when they end; the result is as if it
+    // had been emptied first.
+    WriteHostFile(c + "/long.txt", std::string(10000, 'x'));
+    RunCommand("CD > long.txt");
+    EXPECT_EQ(ReadHostFile(c + "/long.txt"), "C:\\\r\n");
+    WriteHostFile(c + "/self.txt", "some text");
+    RunCommand("TYPE self.txt > self.txt");
+    EXPECT_EQ(ReadHostFile(c + "/self.txt"), "");
+    WriteHostFile(c + "/a.txt", "AAAA");
+    WriteHostFile(c + "/b.txt", "bbbbbbbb");
+    RunCommand("TYPE a.txt > b.txt");
+    EXPECT_EQ(ReadHostFile(c + "/b.txt"), "AAAA");
+    RunCommand("CLS > b.txt");
+    EXPECT_EQ(ReadHostFile(c + "/b.txt"), "\x1b[2J");
+    WriteHostFile(c + "/c.txt", "cccc");
+    RunCommand("COMMAND /C TYPE c.txt > c.txt");
+    EXPECT_EQ(ReadHostFile(c + "/c.txt"), "");
+}
+
 TEST_F(Interpreter, TypeShowsAPictureUpToTheFirstCtrlZ) {
     WriteHostFile(c + "/zelmenu1.ans", Picture() + SauceTail());
     SetColor(14, 1);
