@@ -12,6 +12,7 @@
 // other byte is a terminal byte typed at that moment.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -29,6 +30,9 @@ constexpr size_t MAX_MENU_BYTES = 51 * 240;
 constexpr size_t MAX_PICTURE_BYTES = 4096;
 constexpr uint8_t DELAY_MARK = 0xFE;
 constexpr int64_t DELAY_STEP_MS = 250;
+// Three virtual minutes at most: the blanker and the pauses many times over. More
+// only repeats the blanker's one text a second (hours of it made 14-second inputs).
+constexpr int64_t MAX_SCRIPT_MS = 3 * 60 * 1000;
 
 // Made at the first input and removed when the run ends.
 struct TemporaryFolder {
@@ -66,7 +70,7 @@ void ScriptKeys(ScriptedKeyboard& keyboard, const uint8_t* data, size_t size) {
         if (data[i] == DELAY_MARK && i + 1 < size) {
             if (!typed.empty()) keyboard.At(at, typed);
             typed.clear();
-            at += DELAY_STEP_MS * data[++i];
+            at = std::min(at + DELAY_STEP_MS * data[++i], MAX_SCRIPT_MS);
             continue;
         }
         typed += static_cast<char>(data[i]);
