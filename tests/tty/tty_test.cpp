@@ -195,11 +195,10 @@ struct EndingCase {
     int status;
 };
 
-class EndingSignal : public testing::TestWithParam<EndingCase> {};
-
-TEST_P(EndingSignal, PutsTheTerminalBackBelowTheScreenAndEndsWith128PlusN) {
-    int signal = GetParam().signal;
-    ChildEnd end = RunOnPty([signal] {
+// A child on a pseudo-terminal that takes the terminal with the handlers in
+// place and then gets the signal; it reports the settings after its end.
+ChildEnd SignalOnTakenTerminal(int signal) {
+    return RunOnPty([signal] {
         std::string found = Settings();
         InstallSignalHandlers();
         if (!TakeTerminal()) return 10;
@@ -207,6 +206,13 @@ TEST_P(EndingSignal, PutsTheTerminalBackBelowTheScreenAndEndsWith128PlusN) {
         kill(getpid(), signal);
         return 99;
     });
+}
+
+class EndingSignal : public testing::TestWithParam<EndingCase> {};
+
+TEST_P(EndingSignal, PutsTheTerminalBackBelowTheScreenAndEndsWith128PlusN) {
+    int signal = GetParam().signal;
+    ChildEnd end = SignalOnTakenTerminal(signal);
     EXPECT_TRUE(end.Exited(GetParam().status)) << end.waitStatus;
     EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + BELOW_SCREEN + RELEASE));
     EXPECT_EQ(end.report, "same") << "the terminal's settings after the end";
@@ -220,14 +226,7 @@ class CrashSignal : public testing::TestWithParam<int> {};
 
 TEST_P(CrashSignal, PutsTheTerminalBackAndTakesItsDefaultAction) {
     int signal = GetParam();
-    ChildEnd end = RunOnPty([signal] {
-        std::string found = Settings();
-        InstallSignalHandlers();
-        if (!TakeTerminal()) return 10;
-        ReportSettingsAfterTheEnd(found);
-        kill(getpid(), signal);
-        return 99;
-    });
+    ChildEnd end = SignalOnTakenTerminal(signal);
     struct sigaction before;
     sigaction(signal, nullptr, &before);
     if (before.sa_handler == SIG_DFL) {
