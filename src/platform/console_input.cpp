@@ -230,7 +230,8 @@ void FlushScreen() {
     if (sizeKnown && (size.rows != lastSize.rows || size.columns != lastSize.columns)) repaint = true;
     sizeKnown = true;
     lastSize = size;
-    const RenderOptions options{terminal->Utf8(), terminal->TrueColor()};
+    const TerminalProfile profile = terminal->Profile();
+    const RenderOptions options{terminal->Utf8(), profile.trueColor, profile.erasePaints, profile.brightSetsBold};
     if (size.rows < SCREEN_ROWS || size.columns < SCREEN_COLUMNS) {
         // The model goes on changing; only the display waits.
         if (!noticeShown || repaint) terminal->Write(RenderTooSmallNotice(size, options));

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal_profile.h"
+
 struct TerminalSize {
     int rows = 25;
     int columns = 80;
@@ -18,7 +20,7 @@ public:
     virtual void Write(std::string_view bytes) = 0;
     virtual TerminalSize Size() = 0;
     virtual bool Utf8() = 0;       // code page 437 as UTF-8, else the ASCII stand-in
-    virtual bool TrueColor() = 0;  // the VGA palette as 24-bit colour
+    virtual TerminalProfile Profile() = 0;  // colours and erases as this terminal takes them
     // Puts the terminal as it was found (for a host command), and takes it again.
     virtual void Release() = 0;
     virtual void Acquire() = 0;

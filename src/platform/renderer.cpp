@@ -21,6 +21,10 @@ constexpr size_t SYNC_THRESHOLD = 2048;
 
 constexpr std::string_view TOO_SMALL_NOTICE = "Please make the terminal at least 80 x 25";
 
+// The background of cells that an erase left in the terminal's own colours:
+// no model cell has it, so each of them is written.
+constexpr uint8_t UNPAINTED = 0xFF;
+
 // The VGA text palette in PC colour order.
 constexpr uint32_t VGA_PALETTE[16] = {
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -101,8 +105,11 @@ struct Painter {
             std::vector<std::string> change;
             Attribute changed = from;
             if (!blank && from.blink != to.blink) change.push_back(to.blink ? "5" : "25");
-            if (!blank && from.foreground != to.foreground)
+            if (!blank && from.foreground != to.foreground) {
+                // 30-37 alone would keep the bold that 90-97 set.
+                if (options->brightSetsBold && from.foreground >= 8 && to.foreground < 8) change.push_back("22");
                 change.push_back(ColourParameter(to.foreground, true, *options));
+            }
             if (from.background != to.background) change.push_back(ColourParameter(to.background, false, *options));
             if (!blank) {
                 changed.foreground = to.foreground;
@@ -204,13 +211,22 @@ struct Painter {
         state.cursorColumn = column == SCREEN_COLUMNS ? 0 : column + 1;
     }
 
+    // What an erase leaves in a cell.
+    Cell Erased() const {
+        Cell cell{' ', state.attribute};
+        if (!options->erasePaints) cell.attribute.background = UNPAINTED;
+        return cell;
+    }
+
     void Clear(Attribute attribute) {
+        // Where the erase does not paint, the pen still gives the cells beyond
+        // 80 x 25 a set colour on terminals that do, and draws the first cells.
         SetPen(Cell{' ', attribute});
         out += CSI;
         out += "2J";
         for (int row = 0; row < SCREEN_ROWS; ++row)
             for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-                state.shown[row][column] = Cell{' ', state.attribute};
+                state.shown[row][column] = Erased();
                 state.known[row][column] = true;
             }
     }
@@ -218,24 +234,33 @@ struct Painter {
     // Rows 1..24 up by `count` inside a scroll region, so row 25 stays.
     void Scroll(int count, Attribute fill) {
         count = std::min(count, SCROLL_ROWS);
-        SetPen(Cell{' ', fill});
+        if (options->erasePaints) SetPen(Cell{' ', fill});
         out += CSI;
         out += "1;" + Number(SCROLL_ROWS) + "r";
         out += CSI;
         out += Number(SCROLL_ROWS) + "H";
         out += std::string(count, '\n');
-        out += CSI;
-        out += "r";
         for (int row = 0; row < SCROLL_ROWS; ++row)
             for (int column = 0; column < SCREEN_COLUMNS; ++column) {
                 if (row + count < SCROLL_ROWS) {
                     state.shown[row][column] = state.shown[row + count][column];
                     state.known[row][column] = state.known[row + count][column];
                 } else {
-                    state.shown[row][column] = Cell{' ', state.attribute};
+                    state.shown[row][column] = Erased();
                     state.known[row][column] = true;
                 }
             }
+        state.cursorRow = SCROLL_ROWS;
+        state.cursorColumn = 1;
+        // The new rows have to be written where the erase did not paint them:
+        // now, while the cursor is there. Nothing here goes below row 24,
+        // where a line feed would scroll the region.
+        if (!options->erasePaints)
+            for (int row = SCROLL_ROWS - count + 1; row <= SCROLL_ROWS; ++row)
+                for (int column = 1; column <= SCREEN_COLUMNS; ++column)
+                    if (NeedsDrawing(row, column)) Draw(row, column);
+        out += CSI;
+        out += "r";
         // Setting the scroll region homes the cursor.
         state.cursorRow = 1;
         state.cursorColumn = 1;

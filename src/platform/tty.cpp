@@ -190,9 +190,18 @@ bool TtyTerminal::Utf8() {
     return codeset == "UTF-8" || codeset == "utf8";
 }
 
-bool TtyTerminal::TrueColor() {
-    const char* value = std::getenv("COLORTERM");
-    return value != nullptr && (std::strcmp(value, "truecolor") == 0 || std::strcmp(value, "24bit") == 0);
+TerminalProfile TtyTerminal::Profile() {
+    static const TerminalProfile profile = [] {
+        auto variable = [](const char* name) {
+            const char* value = std::getenv(name);
+            return std::string(value != nullptr ? value : "");
+        };
+        return ProfileOf(TerminalEnvironment{variable("TERM"), variable("TMUX"), variable("STY"), variable("VTE_VERSION"),
+                                             variable("KONSOLE_VERSION"), variable("KITTY_WINDOW_ID"),
+                                             variable("ALACRITTY_SOCKET"), variable("ALACRITTY_LOG"), variable("MLTERM"),
+                                             variable("COLORTERM"), variable("TERM_PROGRAM")});
+    }();
+    return profile;
 }
 
 void TtyTerminal::Release() {

@@ -14,7 +14,7 @@ public:
     void Write(std::string_view bytes) override;
     TerminalSize Size() override;
     bool Utf8() override;
-    bool TrueColor() override;
+    TerminalProfile Profile() override;
     void Release() override;
     void Acquire() override;
     bool TakeRepaintRequest() override;

@@ -108,7 +108,7 @@ public:
     void Write(std::string_view bytes) override;
     TerminalSize Size() override { return size; }
     bool Utf8() override { return utf8; }
-    bool TrueColor() override { return trueColor; }
+    TerminalProfile Profile() override { return profile; }
     void Release() override;
     void Acquire() override;
     bool TakeRepaintRequest() override;
@@ -120,7 +120,7 @@ public:
 
     TerminalSize size;        // 25 x 80 unless a test sets it
     bool utf8 = true;
-    bool trueColor = false;
+    TerminalProfile profile{TerminalKind::Xterm, false, true, false};
     std::string written;      // every byte written, in order
     std::vector<size_t> writeSizes;  // the length of each Write: one per flush
     bool released = false;    // between Release and Acquire

@@ -1,6 +1,8 @@
 // The renderer's bytes, fed into a terminal emulator, reproduce the screen
 // model cell by cell: over random screens and random edits between renders,
-// in UTF-8 and the ASCII stand-in, with indexed and 24-bit colour.
+// in UTF-8 and the ASCII stand-in, with indexed and 24-bit colour, on a
+// terminal that erases in the colour in force and on one that does not, and
+// through the Linux console's colour rules.
 #include <gtest/gtest.h>
 
 #include <random>
@@ -9,6 +11,7 @@
 
 #include "platform/renderer.h"
 #include "platform/screen_model.h"
+#include "linux_console.h"
 #include "vterm_screen.h"
 
 namespace {
@@ -26,7 +29,8 @@ bool SameTerminalCell(const VTermScreenCell& a, const VTermScreenCell& b) {
 // What may reach the terminal: cursor moves, SGR with real colours only,
 // the scroll region, a clear, the cursor, autowrap and synchronized-output
 // modes, CR, LF, BEL and the characters. Empty when the bytes keep to that.
-std::string CheckBytes(const std::string& bytes, bool utf8) {
+std::string CheckBytes(const std::string& bytes, const RenderOptions& options) {
+    const bool utf8 = options.utf8;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
         if (!utf8 && byte >= 0x80) return "byte above 127 in the ASCII stand-in at " + std::to_string(i);
@@ -70,7 +74,7 @@ std::string CheckBytes(const std::string& bytes, bool utf8) {
                 } else if ((v == 38 || v == 48) && k + 4 < values.size() && values[k + 1] == 2) {
                     (v == 38 ? foreground : background) = true;
                     k += 4;
-                } else if (v != 5 && v != 25) {
+                } else if (v != 5 && v != 25 && !(v == 22 && options.brightSetsBold)) {
                     return "SGR parameter " + std::to_string(v) + " in " + sequence;
                 }
             }
@@ -83,22 +87,38 @@ std::string CheckBytes(const std::string& bytes, bool utf8) {
     return "";
 }
 
+struct Mode {
+    bool utf8;
+    bool trueColor;
+    int rows;
+    int columns;
+    bool erasePaints = true;
+    bool linuxConsole = false;
+};
+
 struct Harness {
     ScreenModel screen;
     Renderer renderer;
     RenderOptions options;
     VtermScreen terminal;
+    bool linuxConsole;
+    LinuxConsoleSgr console;
     std::mt19937 random;
     // Cells that still show what a command left there, and what that was.
     bool leftover[SCREEN_ROWS][SCREEN_COLUMNS];
     VTermScreenCell left[SCREEN_ROWS][SCREEN_COLUMNS];
 
-    Harness(bool utf8, bool trueColor, int rows, int columns, unsigned seed)
-        : terminal(rows, columns, utf8), random(seed) {
-        options.utf8 = utf8;
-        options.trueColor = trueColor;
+    Harness(const Mode& mode, unsigned seed)
+        : terminal(mode.rows, mode.columns, mode.utf8), linuxConsole(mode.linuxConsole), random(seed) {
+        options.utf8 = mode.utf8;
+        options.trueColor = mode.trueColor;
+        options.erasePaints = mode.erasePaints;
+        options.brightSetsBold = mode.linuxConsole;
+        if (!mode.erasePaints) terminal.EraseInDefaultColours();
         Snapshot();
     }
+
+    void Feed(const std::string& bytes) { terminal.Feed(linuxConsole ? console.Rewrite(bytes) : bytes); }
 
     int Pick(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
@@ -217,7 +237,7 @@ struct Harness {
             for (int k = Pick(1, 10); k > 0; --k) bytes += static_cast<char>(Pick('a', 'z'));
         }
         bytes += "\x1b[" + std::to_string(Pick(1, 25)) + ";" + std::to_string(Pick(1, 80)) + "H";
-        terminal.Feed(bytes);
+        Feed(bytes);
         if (forceRepaint) {
             ForceRepaint(renderer, screen);
             for (auto& row : leftover) std::fill(std::begin(row), std::end(row), false);
@@ -235,8 +255,8 @@ struct Harness {
         const int beeps = screen.beepsSinceFlush;
         const int bellsBefore = terminal.Bells();
         const std::string bytes = RenderChanges(renderer, screen, options, showCursor);
-        std::string faults = CheckBytes(bytes, options.utf8);
-        terminal.Feed(bytes);
+        std::string faults = CheckBytes(bytes, options);
+        Feed(bytes);
         const int bells = terminal.Bells() - bellsBefore;
         if (bells != (beeps > 0 ? 1 : 0))
             faults += std::to_string(bells) + " bells for " + std::to_string(beeps) + " beeps\n";
@@ -274,19 +294,12 @@ struct Harness {
     }
 };
 
-struct Mode {
-    bool utf8;
-    bool trueColor;
-    int rows;
-    int columns;
-};
-
 class RendererReproducesModel : public ::testing::TestWithParam<Mode> {};
 
 TEST_P(RendererReproducesModel, OverRandomEdits) {
     const Mode mode = GetParam();
     for (unsigned seed = 1; seed <= 12; ++seed) {
-        Harness harness(mode.utf8, mode.trueColor, mode.rows, mode.columns, seed);
+        Harness harness(mode, seed);
         for (int step = 0; step < 120; ++step) {
             const int event = harness.Pick(0, 29);
             if (event == 0) harness.HostCommand(false);
@@ -300,29 +313,35 @@ TEST_P(RendererReproducesModel, OverRandomEdits) {
 
 INSTANTIATE_TEST_SUITE_P(Modes, RendererReproducesModel,
                          ::testing::Values(Mode{true, false, 25, 80}, Mode{true, true, 25, 80}, Mode{false, false, 25, 80},
-                                           Mode{false, true, 25, 80}, Mode{true, false, 30, 100}),
+                                           Mode{false, true, 25, 80}, Mode{true, false, 30, 100},
+                                           Mode{true, false, 25, 80, false}, Mode{true, true, 25, 80, false},
+                                           Mode{true, false, 30, 100, false}, Mode{true, false, 25, 80, true, true},
+                                           Mode{false, false, 30, 100, true, true}),
                          [](const auto& info) {
                              return std::string(info.param.utf8 ? "Utf8" : "Ascii") + (info.param.trueColor ? "TrueColor" : "Indexed") +
-                                    std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows);
+                                    std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows) +
+                                    (info.param.erasePaints ? "" : "NoColourErase") + (info.param.linuxConsole ? "LinuxConsole" : "");
                          });
 
 // Every code in every colour, written once, in each mode.
 TEST(RendererReproducesModel, AllCodesAndColours) {
     for (const bool utf8 : {true, false})
-        for (const bool trueColor : {false, true}) {
-            Harness harness(utf8, trueColor, 25, 80, 0);
+        for (const int terminal : {0, 1, 2, 3}) {
+            // Colour erase, palette and 24-bit; no colour erase; the Linux console.
+            const bool trueColor = terminal == 1;
+            Harness harness(Mode{utf8, trueColor, 25, 80, terminal != 2, terminal == 3}, 0);
             ClearScreen(harness.screen);
             for (int i = 0; i < SCREEN_ROWS * SCREEN_COLUMNS; ++i) {
                 const int row = 1 + i / 80, column = 1 + i % 80;
                 PutCell(harness.screen, row, column, static_cast<uint8_t>(i % 256),
                         Attribute{static_cast<uint8_t>((i / 256 + i) % 16), static_cast<uint8_t>((i / 16) % 8), (i / 7) % 2 == 1});
             }
-            EXPECT_EQ(harness.RenderAndCompare(false), "") << (utf8 ? "UTF-8" : "ASCII") << (trueColor ? ", 24-bit" : "");
+            EXPECT_EQ(harness.RenderAndCompare(false), "") << (utf8 ? "UTF-8" : "ASCII") << ", terminal " << terminal;
         }
 }
 
 TEST(RendererReproducesModel, CursorPastTheEndShowsOnColumn80) {
-    Harness harness(true, false, 25, 80, 0);
+    Harness harness(Mode{true, false, 25, 80}, 0);
     ClearScreen(harness.screen);
     MoveCursor(harness.screen, 10, 80);
     WriteText(harness.screen, "x");

@@ -1,5 +1,6 @@
 #include "vterm_screen.h"
 
+#include <cctype>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -92,7 +93,7 @@ uint32_t ExpectedVga(int pc) {
     return VGA[pc];
 }
 
-VtermScreen::VtermScreen(int rows, int columns, bool utf8) : rows_(rows), columns_(columns) {
+VtermScreen::VtermScreen(int rows, int columns, bool utf8) : rows_(rows), columns_(columns), regionBottom_(rows) {
     vt_ = vterm_new(rows, columns);
     vterm_set_utf8(vt_, utf8 ? 1 : 0);
     screen_ = vterm_obtain_screen(vt_);
@@ -104,9 +105,54 @@ VtermScreen::VtermScreen(int rows, int columns, bool utf8) : rows_(rows), column
 
 VtermScreen::~VtermScreen() { vterm_free(vt_); }
 
-void VtermScreen::Feed(std::string_view bytes) {
+void VtermScreen::Write(std::string_view bytes) {
     vterm_input_write(vt_, bytes.data(), bytes.size());
     vterm_screen_flush_damage(screen_);
+}
+
+void VtermScreen::WriteInDefaultBackground(std::string_view bytes) {
+    VTermValue value;
+    vterm_state_get_penattr(vterm_obtain_state(vt_), VTERM_ATTR_BACKGROUND, &value);
+    Write("\x1b[49m");
+    Write(bytes);
+    const VTermColor& c = value.color;
+    if (VTERM_COLOR_IS_DEFAULT_BG(&c)) Write("\x1b[49m");
+    else if (VTERM_COLOR_IS_INDEXED(&c)) Write("\x1b[48;5;" + std::to_string(c.indexed.idx) + "m");
+    else Write("\x1b[48;2;" + std::to_string(c.rgb.red) + ";" + std::to_string(c.rgb.green) + ";" + std::to_string(c.rgb.blue) + "m");
+}
+
+// Without the colour erase, the bytes go in pieces: each clear of the screen
+// and each line feed on the scroll region's last row in the default background.
+void VtermScreen::Feed(std::string_view bytes) {
+    if (erasePaints_) {
+        Write(bytes);
+        return;
+    }
+    size_t pending = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\n') {
+            Write(bytes.substr(pending, i - pending));
+            pending = i;
+            if (CursorRow() != regionBottom_) continue;
+            WriteInDefaultBackground("\n");
+            pending = i + 1;
+        } else if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            size_t end = i + 2;
+            while (end < bytes.size() && (isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';' || bytes[end] == '?')) ++end;
+            if (end >= bytes.size()) break;
+            const std::string_view parameters = bytes.substr(i + 2, end - i - 2);
+            if (bytes[end] == 'r') {
+                const size_t semicolon = parameters.find(';');
+                regionBottom_ = semicolon == std::string_view::npos ? rows_ : std::stoi(std::string(parameters.substr(semicolon + 1)));
+            } else if (bytes[end] == 'J' && parameters == "2") {
+                Write(bytes.substr(pending, i - pending));
+                WriteInDefaultBackground(bytes.substr(i, end + 1 - i));
+                pending = end + 1;
+            }
+            i = end;
+        }
+    }
+    Write(bytes.substr(pending));
 }
 
 VTermScreenCell VtermScreen::CellAt(int row, int column) const {

@@ -27,6 +27,9 @@ public:
     VtermScreen& operator=(const VtermScreen&) = delete;
 
     void Feed(std::string_view bytes);
+    // From now on a clear of the screen and a scroll leave the terminal's own
+    // background instead of the one in force, as GNU screen does.
+    void EraseInDefaultColours() { erasePaints_ = false; }
     VTermScreenCell CellAt(int row, int column) const;  // 1-based
     int CursorRow() const;
     int CursorColumn() const;
@@ -36,6 +39,8 @@ public:
     int columns() const { return columns_; }
 
 private:
+    void Write(std::string_view bytes);
+    void WriteInDefaultBackground(std::string_view bytes);
     static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
     static int OnBell(void* user);
 
@@ -45,6 +50,8 @@ private:
     int rows_, columns_;
     bool cursorVisible_ = true;
     int bells_ = 0;
+    bool erasePaints_ = true;
+    int regionBottom_;  // the scroll region's last row
 };
 
 // Empty when the terminal cell shows the model cell; otherwise what differs.

@@ -1,0 +1,33 @@
+// Which terminal the program draws on, told from the environment, and what
+// that means for the bytes it is sent. Terminfo's bce flag is no guide here:
+// it is wrong both ways in common terminals (kitty and tmux say no yet erase
+// in the colour; mlterm says yes yet not for 24-bit colours).
+#pragma once
+
+#include <string>
+
+enum class TerminalKind { Unknown, Xterm, Vte, Konsole, Kitty, Alacritty, Mlterm, Rxvt, St, Tmux, Screen, LinuxConsole };
+
+// The environment variables that tell terminals apart; empty when unset.
+struct TerminalEnvironment {
+    std::string term;             // TERM
+    std::string tmux;             // TMUX
+    std::string sty;              // STY (GNU screen)
+    std::string vteVersion;       // VTE_VERSION
+    std::string konsoleVersion;   // KONSOLE_VERSION
+    std::string kittyWindowId;    // KITTY_WINDOW_ID
+    std::string alacrittySocket;  // ALACRITTY_SOCKET
+    std::string alacrittyLog;     // ALACRITTY_LOG
+    std::string mlterm;           // MLTERM
+    std::string colorterm;        // COLORTERM
+    std::string termProgram;      // TERM_PROGRAM
+};
+
+struct TerminalProfile {
+    TerminalKind kind = TerminalKind::Unknown;
+    bool trueColor = false;       // the VGA palette goes out as 24-bit colour
+    bool erasePaints = false;     // an erase or a scroll fills with the background in force, in the colours sent
+    bool brightSetsBold = false;  // SGR 90-97 also set bold, which stays until SGR 0 or 22 (the Linux console)
+};
+
+TerminalProfile ProfileOf(const TerminalEnvironment& environment);
