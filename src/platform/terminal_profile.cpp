@@ -36,7 +36,9 @@ constexpr Clue CLUES[] = {
     {"vte*", nullptr, "", TerminalKind::Vte},
     {"gnome*", nullptr, "", TerminalKind::Vte},
     {"konsole*", nullptr, "", TerminalKind::Konsole},
-    // Many terminals call themselves xterm; mlterm, the one that differs, first.
+    // Many terminals call themselves xterm, and so does GNU screen when told
+    // to; of the terminals, mlterm, the one that differs, first.
+    {"xterm*", &TerminalEnvironment::sty, "", TerminalKind::Screen},
     {"xterm*", &TerminalEnvironment::mlterm, "", TerminalKind::Mlterm},
     {"xterm*", &TerminalEnvironment::tmux, "", TerminalKind::Tmux},
     {"xterm*", &TerminalEnvironment::kittyWindowId, "", TerminalKind::Kitty},

@@ -26,8 +26,8 @@ struct Sent {
     Renderer renderer;
     RenderOptions options;
 
-    explicit Sent(bool trueColor = false) {
-        options.trueColor = trueColor;
+    explicit Sent(bool trueColor = false) : Sent(RenderOptions{true, trueColor}) {}
+    explicit Sent(const RenderOptions& given) : options(given) {
         ClearScreen(screen);
         first = RenderChanges(renderer, screen, options, false);
     }
@@ -166,6 +166,75 @@ TEST(RendererBytes, CodePage437AsUtf8AndAsciiStandIn) {
             PutCell(sent.screen, 5, 5, c.code, {7, 1, false});
             EXPECT_EQ(sent.Render(), "\\e[5;5H\\e[44m" + (utf8 ? c.utf8 : c.ascii)) << "code " << int(c.code);
         }
+    }
+}
+
+// Where the terminal's erase leaves its own background, the cells are written.
+RenderOptions NoColourErase() {
+    RenderOptions options;
+    options.erasePaints = false;
+    return options;
+}
+
+std::string Blanks(int count) { return std::string(count, ' '); }
+
+TEST(RendererBytes, WithoutTheColourEraseAClearWritesEveryCell) {
+    Sent sent(NoColourErase());
+    std::string rows;
+    for (int row = 1; row < 25; ++row) rows += Blanks(80) + "\\r\\n";
+    EXPECT_EQ(Visible(sent.first),
+              "\\e[?25l\\e[?2026h\\e[0;37;40m\\e[2J\\e[H" + rows + Blanks(79) + "\\e[?7l \\e[?7h\\e[?2026l");
+    EXPECT_EQ(sent.Render(), "") << "the cells written are known";
+    // A clear in another colour, with a little text on it: as every cell is
+    // written anyway, the clear itself is left out.
+    SetColor(sent.screen, 7, 1);
+    ClearScreen(sent.screen);
+    PutCell(sent.screen, 1, 3, 'x', {14, 1, false});
+    EXPECT_EQ(sent.Render(), "\\e[?2026h\\e[H\\e[44m  \\e[93mx" + Blanks(77) + "\\r\\n" + rows.substr(84) + Blanks(79) +
+                                 "\\e[?7l \\e[?7h\\e[?2026l");
+}
+
+TEST(RendererBytes, WithoutTheColourEraseAScrollWritesTheNewRowAtOnce) {
+    Sent sent(NoColourErase());
+    for (int row = 1; row <= 25; ++row) {
+        MoveCursor(sent.screen, row, 1);
+        WriteText(sent.screen, "line " + std::to_string(row) + std::string(60, '-'));
+    }
+    sent.Render();
+    MoveCursor(sent.screen, 25, 1);
+    WriteLine(sent.screen, "");
+    EXPECT_EQ(sent.Render(), "\\e[1;24r\\e[24H\\n" + Blanks(80) + "\\e[r") << "no colour set for the line feed";
+    // Two rows, and text on the new last one.
+    MoveCursor(sent.screen, 25, 1);
+    WriteLine(sent.screen, "");
+    WriteLine(sent.screen, "");
+    PutCell(sent.screen, 24, 2, 'q', {7, 0, false});
+    EXPECT_EQ(sent.Render(), "\\e[1;24r\\e[24H\\n\\n\\e[A" + Blanks(80) + "\\r\\n q" + Blanks(78) + "\\e[r");
+}
+
+// On the Linux console 90-97 also set bold, which 30-37 do not clear.
+TEST(RendererBytes, OnTheLinuxConsoleANormalColourAfterABrightOneClearsBold) {
+    RenderOptions console;
+    console.brightSetsBold = true;
+    struct Case {
+        const char* name;
+        std::vector<std::tuple<int, int, char, Attribute>> cells;
+        std::string bytes;
+    } cases[] = {
+        {"bright, normal, bright", {{7, 1, 'a', {12, 0, false}}, {7, 2, 'b', {4, 0, false}}, {7, 3, 'c', {14, 0, false}}},
+         "\\e[7H\\e[91ma\\e[22;31mb\\e[93mc"},
+        {"bright to bright, normal to normal", {{7, 1, 'a', {12, 0, false}}, {7, 2, 'b', {9, 0, false}}, {7, 4, 'c', {1, 0, false}}, {7, 5, 'd', {4, 0, false}}},
+         "\\e[7H\\e[91ma\\e[94mb \\e[22;34mc\\e[31md"},
+        {"a blank keeps the bright pen", {{7, 1, 'a', {12, 0, false}}, {7, 2, ' ', {4, 1, false}}, {7, 3, 'b', {4, 1, false}}},
+         "\\e[7H\\e[91ma\\e[44m \\e[22;31mb"},
+        {"with a change of background and blink", {{7, 1, 'a', {15, 1, true}}, {7, 2, 'b', {7, 0, false}}},
+         "\\e[7H\\e[5;97;44ma\\e[0;37;40mb"},
+    };
+    for (const auto& c : cases) {
+        Sent sent(console);
+        for (const auto& [row, column, character, attribute] : c.cells)
+            PutCell(sent.screen, row, column, static_cast<uint8_t>(character), attribute);
+        EXPECT_EQ(sent.Render(), c.bytes) << c.name;
     }
 }
 
