@@ -252,13 +252,12 @@ struct Painter {
             }
         state.cursorRow = SCROLL_ROWS;
         state.cursorColumn = 1;
-        // The new rows have to be written where the erase did not paint them:
-        // now, while the cursor is there. Nothing here goes below row 24,
-        // where a line feed would scroll the region.
-        if (!options->erasePaints)
-            for (int row = SCROLL_ROWS - count + 1; row <= SCROLL_ROWS; ++row)
-                for (int column = 1; column <= SCREEN_COLUMNS; ++column)
-                    if (NeedsDrawing(row, column)) Draw(row, column);
+        // The new rows are written now, while the cursor is there (all of
+        // them where the erase did not paint). Nothing here goes below row
+        // 24, where a line feed would scroll the region.
+        for (int row = SCROLL_ROWS - count + 1; row <= SCROLL_ROWS; ++row)
+            for (int column = 1; column <= SCREEN_COLUMNS; ++column)
+                if (NeedsDrawing(row, column)) Draw(row, column);
         out += CSI;
         out += "r";
         // Setting the scroll region homes the cursor.

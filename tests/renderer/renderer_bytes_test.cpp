@@ -122,6 +122,11 @@ TEST(RendererBytes, ScrollOfRows1To24IsSentAsARegionScroll) {
     MoveCursor(sent.screen, 25, 1);
     WriteLine(sent.screen, "");
     EXPECT_EQ(sent.Render(), "\\e[1;24r\\e[24H\\n\\e[r");
+    // Text on the new row goes out while the cursor is there.
+    MoveCursor(sent.screen, 25, 1);
+    WriteLine(sent.screen, "");
+    PutCell(sent.screen, 24, 2, 'C', {7, 0, false});
+    EXPECT_EQ(sent.Render(), "\\e[1;24r\\e[24H\\n C\\e[r");
 }
 
 TEST(RendererBytes, AfterAHostCommandAClearIsSentAsAClearAndTouchedCellsAgain) {
