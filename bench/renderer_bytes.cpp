@@ -1,7 +1,9 @@
-// Bytes the renderer sends for two typical frames, against a minimum worked
-// out here on its own: each changed cell's character once, the cheapest
-// cursor move for each gap and the cheapest colour change from the colours in
-// force. The renderer must stay within 1.1 times that minimum.
+// Bytes the renderer sends for four typical frames on each kind of terminal,
+// against a minimum worked out here on its own: each changed cell's character
+// once, the cheapest cursor move for each gap and the cheapest colour change
+// from the colours in force; where the terminal's erase leaves its own
+// background, every cell a clear or a scroll blanked written as well. The
+// renderer must stay within 1.1 times that minimum.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -34,17 +36,44 @@ int Digits(int n) { return n >= 100 ? 3 : n >= 10 ? 2 : 1; }
 // ESC [ parameters final.
 int Sequence(int parameterBytes) { return 3 + parameterBytes; }
 
-int ForegroundBytes(int fg) { (void)fg; return 2; }  // 30..37 or 90..97
-int BackgroundBytes(int bg) { (void)bg; return 2; }  // 40..47
+// What a terminal takes: 24-bit colours or the palette; whether an erase
+// paints the background in force; whether 90-97 set a bold that only 0 or 22
+// clear (the Linux console).
+struct Kind {
+    const char* name;
+    bool trueColor;
+    bool erasePaints;
+    bool brightSetsBold;
+};
+
+const Kind KINDS[] = {
+    {"erase paints, palette (xterm, VTE, Konsole, kitty, alacritty, tmux, urxvt, st, mlterm)", false, true, false},
+    {"erase paints, 24-bit (the same with COLORTERM=truecolor, but mlterm)", true, true, false},
+    {"Linux console", false, true, true},
+    {"erase does not paint, palette (GNU screen, not known)", false, false, false},
+    {"erase does not paint, 24-bit (mlterm with COLORTERM, not known)", true, false, false},
+};
+
+constexpr int VGA[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
+                         0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+
+// 30..37, 90..97, 40..47, or 38;2;r;g;b and 48;2;r;g;b.
+int ColourBytes(const Kind& kind, int pc) {
+    if (!kind.trueColor) return 2;
+    const int rgb = VGA[pc];
+    return 5 + Digits(rgb >> 16) + 1 + Digits((rgb >> 8) & 0xFF) + 1 + Digits(rgb & 0xFF);
+}
 
 // The cheapest SGR from `now` (unknown when `known` is false) to draw a cell.
-int ColourChange(bool known, const Colours& now, const Colours& want, bool blank) {
+int ColourChange(const Kind& kind, bool known, const Colours& now, const Colours& want, bool blank) {
     // From scratch: reset, foreground, background, blink.
-    int full = 1 + 1 + ForegroundBytes(want.fg) + 1 + BackgroundBytes(want.bg) + (want.blink ? 2 : 0);
+    int full = 1 + 1 + ColourBytes(kind, want.fg) + 1 + ColourBytes(kind, want.bg) + (want.blink ? 2 : 0);
     if (!known) return Sequence(full);
     std::vector<int> parts;
-    if (!blank && now.fg != want.fg) parts.push_back(ForegroundBytes(want.fg));
-    if (now.bg != want.bg) parts.push_back(BackgroundBytes(want.bg));
+    // On the console a normal colour after a bright one clears bold first (22;).
+    if (!blank && now.fg != want.fg)
+        parts.push_back(ColourBytes(kind, want.fg) + (kind.brightSetsBold && now.fg >= 8 && want.fg < 8 ? 3 : 0));
+    if (now.bg != want.bg) parts.push_back(ColourBytes(kind, want.bg));
     if (!blank && now.blink != want.blink) parts.push_back(want.blink ? 1 : 2);
     if (parts.empty()) return 0;
     int partial = -1;
@@ -74,6 +103,19 @@ struct Picture {
 
 bool Blank(int code) { return code == 32 || code == 0 || code == 255; }
 
+// A cleared picture; on a terminal whose erase does not paint, the cells have
+// the terminal's own background, which no cell of the program has.
+Picture Cleared(const Kind& kind, Colours colours) {
+    if (!kind.erasePaints) colours.bg = -1;
+    Picture picture{};
+    for (int r = 1; r <= SCREEN_ROWS; ++r)
+        for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
+            picture.code[r][c] = ' ';
+            picture.colours[r][c] = colours;
+        }
+    return picture;
+}
+
 bool Differs(const Picture& a, const Picture& b, int r, int c) {
     if (a.code[r][c] != b.code[r][c]) return true;
     if (a.colours[r][c].bg != b.colours[r][c].bg) return true;
@@ -87,7 +129,7 @@ struct Start {
     int row, column;
 };
 
-int MinimumBytes(const Picture& before, const Picture& after, Start start) {
+int MinimumBytes(const Kind& kind, const Picture& before, const Picture& after, Start start) {
     int bytes = 0;
     Colours now = start.colours;
     bool known = start.coloursKnown;
@@ -98,7 +140,7 @@ int MinimumBytes(const Picture& before, const Picture& after, Start start) {
             bytes += CursorMove(row, column, r, c);
             const Colours& want = after.colours[r][c];
             const bool blank = Blank(after.code[r][c]);
-            bytes += ColourChange(known, now, want, blank);
+            bytes += ColourChange(kind, known, now, want, blank);
             if (!known || !blank) now = want;
             now.bg = want.bg;
             known = true;
@@ -176,42 +218,108 @@ ScreenModel BusyScreen() {
     return screen;
 }
 
+// Rows 1..24 of command output in 15 on 1 and the prompt on row 25.
+ScreenModel OutputScreen() {
+    ScreenModel screen;
+    SetColor(screen, 15, 1);
+    ClearScreen(screen);
+    for (int row = 1; row <= SCROLL_ROWS; ++row) {
+        MoveCursor(screen, row, 1);
+        WriteText(screen, "FILE" + std::to_string(row) + "    DAT     1234 12-23-26  5:45p");
+    }
+    return screen;
+}
+
+RenderOptions OptionsFor(const Kind& kind) {
+    RenderOptions options;
+    options.trueColor = kind.trueColor;
+    options.erasePaints = kind.erasePaints;
+    options.brightSetsBold = kind.brightSetsBold;
+    return options;
+}
+
 struct Figures {
     size_t bytes;
     int minimum;
 };
 
-Figures HighlightBarMove() {
+Start StartOf(const Renderer& renderer) {
+    return Start{renderer.attributeKnown,
+                 Colours{renderer.attribute.foreground, renderer.attribute.background, renderer.attribute.blink},
+                 renderer.cursorRow, renderer.cursorColumn};
+}
+
+// The cursor hidden once (ESC [ ? 2 5 l); frames of 2,048 bytes or more as
+// one synchronized update (ESC [ ? 2 0 2 6 h ... l), as the design asks.
+int Framing(int bytes) { return Sequence(3) + (bytes >= 2048 ? 2 * Sequence(5) : 0); }
+
+Figures HighlightBarMove(const Kind& kind) {
+    const RenderOptions options = OptionsFor(kind);
     ScreenModel screen = MenuScreen();
     DrawBar(screen, 3, "Editor", 1);
     Renderer renderer;
-    RenderChanges(renderer, screen, RenderOptions{}, false);
+    RenderChanges(renderer, screen, options, false);
     const Picture before = PictureOf(screen);
-    const Start start{renderer.attributeKnown,
-                      Colours{renderer.attribute.foreground, renderer.attribute.background, renderer.attribute.blink},
-                      renderer.cursorRow, renderer.cursorColumn};
+    const Start start = StartOf(renderer);
     DrawPlainRow(screen, 3, "Editor", 1);
     DrawBar(screen, 4, "Shell", 2);
-    const int minimum = MinimumBytes(before, PictureOf(screen), start);
-    return {RenderChanges(renderer, screen, RenderOptions{}, false).size(), minimum};
+    const int minimum = MinimumBytes(kind, before, PictureOf(screen), start);
+    return {RenderChanges(renderer, screen, options, false).size(), minimum};
 }
 
-Figures BusyFirstFrame() {
-    ScreenModel screen = BusyScreen();
-    // The first frame on a terminal of which nothing is known: the clear the
-    // program made has to go out as a clear (colours from scratch, ESC [ 2 J),
-    // and the cursor is hidden once (ESC [ ? 2 5 l).
-    Picture cleared{};
-    for (int r = 1; r <= SCREEN_ROWS; ++r)
-        for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
-            cleared.code[r][c] = ' ';
-            cleared.colours[r][c] = Colours{7, 0, false};
-        }
-    const int clear = Sequence(1 + 1 + 2 + 1 + 2) + Sequence(1);
-    const int hide = Sequence(3);
-    const int minimum = hide + clear + MinimumBytes(cleared, PictureOf(screen), Start{true, Colours{7, 0, false}, 0, 0});
+// The first frame on a terminal of which nothing is known: the clear the
+// program made has to go out as a clear (colours from scratch, ESC [ 2 J),
+// since cells beyond 80 x 25 must be blanked too.
+Figures FirstFrame(const Kind& kind, ScreenModel screen) {
+    const Colours clear{7, 0, false};
+    const int bytes = ColourChange(kind, false, {}, clear, true) + Sequence(1) +
+                      MinimumBytes(kind, Cleared(kind, clear), PictureOf(screen), Start{true, clear, 0, 0});
     Renderer renderer;
-    return {RenderChanges(renderer, screen, RenderOptions{}, false).size(), minimum};
+    return {RenderChanges(renderer, screen, OptionsFor(kind), false).size(), bytes + Framing(bytes)};
+}
+
+Figures BusyFirstFrame(const Kind& kind) { return FirstFrame(kind, BusyScreen()); }
+
+Figures MenuFirstFrame(const Kind& kind) {
+    ScreenModel screen = MenuScreen();
+    DrawBar(screen, 3, "Editor", 1);
+    return FirstFrame(kind, screen);
+}
+
+// One line of output more: rows 1..24 scroll as a region (ESC [ 1 ; 2 4 r,
+// ESC [ 2 4 H, line feed, ESC [ r), the pen's background set for the line
+// feed where the erase paints with it, and the new row 24 written from where
+// the line feed leaves the cursor.
+Figures OutputScroll(const Kind& kind) {
+    const RenderOptions options = OptionsFor(kind);
+    ScreenModel screen = OutputScreen();
+    Renderer renderer;
+    RenderChanges(renderer, screen, options, false);
+    const Start start = StartOf(renderer);
+    Picture scrolled = PictureOf(screen);
+    const Colours fill{15, 1, false};
+    for (int r = 1; r < SCROLL_ROWS; ++r)
+        for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
+            scrolled.code[r][c] = scrolled.code[r + 1][c];
+            scrolled.colours[r][c] = scrolled.colours[r + 1][c];
+        }
+    for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
+        scrolled.code[SCROLL_ROWS][c] = ' ';
+        scrolled.colours[SCROLL_ROWS][c] = Colours{fill.fg, kind.erasePaints ? fill.bg : -1, false};
+    }
+    MoveCursor(screen, SCROLL_ROWS, 1);
+    WriteLine(screen, "");
+    WriteText(screen, "C:\\>");
+    const int pen = kind.erasePaints ? ColourChange(kind, start.coloursKnown, start.colours, fill, true) : 0;
+    Start after = start;
+    if (kind.erasePaints) {
+        after.colours.bg = fill.bg;
+        after.coloursKnown = true;
+    }
+    after.row = SCROLL_ROWS;
+    after.column = 1;
+    const int minimum = pen + Sequence(4) + Sequence(2) + 1 + Sequence(0) + MinimumBytes(kind, scrolled, PictureOf(screen), after);
+    return {RenderChanges(renderer, screen, options, false).size(), minimum};
 }
 
 void Report(benchmark::State& state, const Figures& figures) {
@@ -225,7 +333,7 @@ void Report(benchmark::State& state, const Figures& figures) {
 void BM_HighlightBarMove(benchmark::State& state) {
     Figures figures{};
     for (auto _ : state) {
-        figures = HighlightBarMove();
+        figures = HighlightBarMove(KINDS[0]);
         benchmark::DoNotOptimize(figures);
     }
     Report(state, figures);
@@ -235,7 +343,7 @@ BENCHMARK(BM_HighlightBarMove);
 void BM_BusyFirstFrame(benchmark::State& state) {
     Figures figures{};
     for (auto _ : state) {
-        figures = BusyFirstFrame();
+        figures = BusyFirstFrame(KINDS[0]);
         benchmark::DoNotOptimize(figures);
     }
     Report(state, figures);
@@ -260,13 +368,19 @@ BENCHMARK(BM_RenderNothingChanged);
 
 int main(int argc, char** argv) {
     bool within = true;
-    const std::pair<const char*, Figures> frames[] = {{"highlight bar move", HighlightBarMove()},
-                                                      {"busy first frame", BusyFirstFrame()}};
-    for (const auto& [name, figures] : frames) {
-        const double ratio = double(figures.bytes) / figures.minimum;
-        std::printf("%-20s %6zu bytes, minimum %6d, ratio %.3f (limit %.1f)\n", name, figures.bytes, figures.minimum, ratio,
-                    LIMIT);
-        within = within && ratio <= LIMIT;
+    const std::pair<const char*, Figures (*)(const Kind&)> frames[] = {{"highlight bar move", HighlightBarMove},
+                                                                       {"busy first frame", BusyFirstFrame},
+                                                                       {"menu first frame", MenuFirstFrame},
+                                                                       {"output scroll", OutputScroll}};
+    for (const Kind& kind : KINDS) {
+        std::printf("%s\n", kind.name);
+        for (const auto& [name, frame] : frames) {
+            const Figures figures = frame(kind);
+            const double ratio = double(figures.bytes) / figures.minimum;
+            std::printf("  %-20s %6zu bytes, minimum %6d, ratio %.3f (limit %.1f)\n", name, figures.bytes, figures.minimum,
+                        ratio, LIMIT);
+            within = within && ratio <= LIMIT;
+        }
     }
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -6,7 +6,7 @@ BUILD=${1:-build-bench}
 # The list window drawn through the markup onto the screen model; target well under 50 us.
 "$BUILD/bench_list_window" --benchmark_min_time=0.5
 
-# Bytes the renderer sends for a highlight-bar move and a busy first frame, against
+# Bytes the renderer sends for four frames on each kind of terminal, against
 # a minimum the benchmark works out itself; fails above 1.1 times that minimum.
 "$BUILD/bench_renderer_bytes" --benchmark_min_time=0.5
 
