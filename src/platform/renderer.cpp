@@ -219,8 +219,9 @@ struct Painter {
     }
 
     void Clear(Attribute attribute) {
-        // Where the erase does not paint, the pen still gives the cells beyond
-        // 80 x 25 a set colour on terminals that do, and draws the first cells.
+        // Set even where the erase does not paint: the first cells are drawn
+        // with it, and a terminal not known that paints after all gives the
+        // cells beyond 80 x 25 its colour rather than a command's.
         SetPen(Cell{' ', attribute});
         out += CSI;
         out += "2J";
