@@ -2,17 +2,42 @@
 # Installs the Debian packages that building and testing need, when they are missing.
 # As root it uses apt-get; otherwise it names what is missing and fails.
 set -eu
-need="cmake g++ make pkg-config libgtest-dev libvterm-dev tmux python3 python3-pyte libbenchmark-dev clang libclang-rt-14-dev"
+need="cmake g++ make pkg-config libgtest-dev libvterm-dev tmux python3 python3-pyte libbenchmark-dev clang libclang-rt-14-dev qemu-system-x86 busybox-static"
+# The Linux console test boots Debian's kernel in a virtual machine. The kernel is
+# taken from its package without installing it, so the host's /boot stays as it is.
+kernels=/var/cache/zelmenu/kernel
 missing=""
 for p in $need; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-[ -z "$missing" ] && exit 0
+have_kernel() { ls "$kernels"/boot/vmlinuz-6.1* >/dev/null 2>&1; }
+[ -z "$missing" ] && have_kernel && exit 0
 if [ "$(id -u)" -ne 0 ]; then
-    echo "missing Debian packages:$missing" >&2
-    echo "install them with: sudo apt-get install$missing" >&2
+    [ -n "$missing" ] && echo "missing Debian packages:$missing" >&2 &&
+        echo "install them with: sudo apt-get install$missing" >&2
+    have_kernel || echo "missing the kernel for the Linux console test: run $0 as root once" >&2
     exit 1
 fi
-echo "installing:$missing"
 export DEBIAN_FRONTEND=noninteractive
-apt-get install -y -q $missing >/dev/null 2>&1 || { apt-get update -q >/dev/null && apt-get install -y -q $missing >/dev/null; }
+if [ -n "$missing" ]; then
+    echo "installing:$missing"
+    apt-get install -y -q $missing >/dev/null 2>&1 || { apt-get update -q >/dev/null && apt-get install -y -q $missing >/dev/null; }
+fi
+if ! have_kernel; then
+    # linux-image-amd64 only depends on the versioned package that holds the kernel.
+    image() { apt-cache depends linux-image-amd64 2>/dev/null | awk '/Depends: linux-image-/{print $2; exit}'; }
+    package=$(image)
+    [ -n "$package" ] || { apt-get update -q >/dev/null && package=$(image); }
+    [ -n "$package" ] || { echo "no linux-image-amd64 in the package lists" >&2; exit 1; }
+    echo "fetching $package for the Linux console test"
+    scratch=$(mktemp -d)
+    trap 'rm -rf "$scratch"' EXIT
+    (cd "$scratch" && apt-get download -q "$package" >/dev/null 2>&1) || {
+        echo "apt-get download $package failed" >&2; exit 1; }
+    mkdir -p "$scratch/tree" "$kernels"
+    dpkg-deb --fsys-tarfile "$scratch"/*.deb | tar -x -C "$scratch/tree" ./boot
+    # Whole or not at all: a half-copied kernel would pass for one.
+    rm -rf "$kernels/boot"
+    cp -r "$scratch/tree/boot" "$scratch/tree/boot.copy"
+    mv "$scratch/tree/boot.copy" "$kernels/boot"
+fi

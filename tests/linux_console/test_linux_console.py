@@ -1,0 +1,524 @@
+"""The real menu on the real Linux console: Debian's kernel in a QEMU virtual
+machine, its VGA text console, keys pressed on the machine's PS/2 keyboard.
+
+The screen is read from the VGA text buffer at 0xB8000: a character byte (the
+code page 437 glyph) and an attribute byte per cell, and the attribute is the
+PC colour itself (foreground in bits 0-3, background in 4-6, blink in 7), so
+every cell is checked exactly. A screendump of the same moment checks that the
+buffer is what the screen shows.
+
+The machine boots an initramfs built here: busybox as the shell of /init, the
+menu binary with the shared libraries ldd names, the C.UTF-8 locale, a menu
+file and the demo picture. /init runs the menu on tty1 with TERM=linux and
+reports its exit status and the terminal settings on the serial line.
+"""
+import glob
+import importlib.util
+import json
+import os
+import re
+import shutil
+import socket
+import stat
+import subprocess
+import sys
+import time
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.environ.get("MENU_SOURCE_DIR", os.path.join(HERE, "..", ".."))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import menu_screens as ms  # noqa: E402
+from tmux_screen import CODE_COLOURS, VGA  # noqa: E402
+
+QEMU = "/usr/bin/qemu-system-x86_64"
+BUSYBOX = "/bin/busybox"            # busybox-static: needs no libraries in the machine
+KERNELS = "/var/cache/zelmenu/kernel"  # filled by tools/ensure-packages.sh
+ROWS, COLUMNS = 25, 80
+BOOT_TIMEOUT = 180                  # seconds to the first menu screen, generous for TCG
+WRONG_SHOWN = int(os.environ.get("WRONG_SHOWN", 40))
+KVM_FIRMWARE_SECONDS = 2            # to SeaBIOS's "Booting from ROM" line under a working KVM
+KVM_INIT_SECONDS = 15               # from there to /init under a working KVM
+
+# The demo's entries (tools/prepare-demo.sh); their commands never run here.
+ENTRIES = [
+    ("`@C`3ommand `@S`3ession", "COMMAND"),
+    ("`%F`7ile `%L`7isting", "ls -l"),
+    ("`$S`6ystem `$M`6onitor", "top"),
+    ("`#M`5anual `#P`5age", "man menu"),
+    ("`!T`3ext `!E`3ditor", "vi NOTES.TXT"),
+    ("`0D`2isk `0S`2pace", "df -h"),
+]
+# The same names as shown: their text and a colour mask ("." for a blank).
+NAMES = {
+    1: ("Command Session", "@333333.@333333"),
+    2: ("File Listing", "%777.%777777"),
+    3: ("System Monitor", "$66666.$666666"),
+    4: ("Manual Page", "#55555.#555"),
+    5: ("Text Editor", "!333.!33333"),
+    6: ("Disk Space", "0222.02222"),
+}
+BARS = {n: text for n, (text, _) in NAMES.items()}
+
+INIT = r"""#!/bin/busybox sh
+/bin/busybox --install -s /bin
+export PATH=/bin
+mount -t devtmpfs dev /dev
+mount -t proc proc /proc
+echo 1 > /proc/sys/kernel/printk
+exec > /dev/ttyS0 2>&1
+echo ZEL-START
+cd /zel
+setsid -c sh -c 'stty -g > /tmp/stty.before
+    env -i TERM=linux LANG=C.UTF-8 HOME=/zel PATH=/bin /menu
+    echo $? > /tmp/status
+    stty -g > /tmp/stty.after' < /dev/tty1 > /dev/tty1 2>&1
+echo "ZEL-STATUS $(cat /tmp/status)"
+echo "ZEL-STTY-BEFORE $(cat /tmp/stty.before)"
+echo "ZEL-STTY-AFTER $(cat /tmp/stty.after)"
+echo ZEL-END
+# The test reads the last screen and then ends the machine.
+while :; do sleep 3600; done
+"""
+
+KERNEL_ARGS = ("console=tty0 vga=normal nomodeset no-scroll consoleblank=0 quiet loglevel=1 "
+               "i8042.noaux panic=-1")
+
+
+# The initramfs ------------------------------------------------------------
+
+def cpio_newc(entries):
+    """An uncompressed newc archive from (path, mode, data, (major, minor)) entries."""
+    out = bytearray()
+    for ino, (path, mode, data, dev) in enumerate(entries + [("TRAILER!!!", 0, b"", (0, 0))], start=1):
+        name = path.encode() + b"\0"
+        fields = [ino, mode, 0, 0, 1, 0, len(data), 0, 0, dev[0], dev[1], len(name), 0]
+        out += b"070701" + b"".join(b"%08X" % f for f in fields) + name
+        out += b"\0" * (-len(out) % 4) + data
+        out += b"\0" * (-len(out) % 4)
+    return bytes(out)
+
+
+def shared_libraries(binary):
+    """The files ldd names for binary, as (path in the machine, path on the host)."""
+    result = subprocess.run(["ldd", binary], capture_output=True, text=True, check=True)
+    libraries = []
+    for line in result.stdout.splitlines():
+        match = re.search(r"(?:=>\s*)?(/\S+)\s+\(0x", line)
+        if match:
+            libraries.append((match.group(1), os.path.realpath(match.group(1))))
+    return libraries
+
+
+def menu_file():
+    data = b""
+    for name, command in ENTRIES:
+        for value in (name, command, "C:\\zel"):
+            data += value.encode("latin-1").ljust(80, b" ")
+    return data.ljust(50 * 240, b" ")
+
+
+def build_initramfs(menu, path):
+    entries = []
+    directories = set()
+
+    def directory(d):
+        if d not in ("", "/") and d not in directories:
+            directory(os.path.dirname(d))
+            directories.add(d)
+            entries.append((d.lstrip("/"), stat.S_IFDIR | 0o755, b"", (0, 0)))
+
+    def file(target, data, mode=0o644):
+        directory(os.path.dirname(target))
+        entries.append((target.lstrip("/"), stat.S_IFREG | mode, data, (0, 0)))
+
+    def host_file(target, source, mode=0o644):
+        with open(source, "rb") as f:
+            file(target, f.read(), mode)
+
+    for d in ("/dev", "/proc", "/tmp", "/bin", "/zel"):
+        directory(d)
+    # The kernel opens the console for /init before devtmpfs is there.
+    entries.append(("dev/console", stat.S_IFCHR | 0o600, b"", (5, 1)))
+    file("/init", INIT.encode(), 0o755)
+    host_file("/bin/busybox", BUSYBOX, 0o755)
+    host_file("/menu", menu, 0o755)
+    for target, source in shared_libraries(menu):
+        host_file(target, source, 0o755)
+    for source in glob.glob("/usr/lib/locale/C.utf8/**", recursive=True):
+        if os.path.isfile(source):
+            host_file(source, source)
+    file("/zel/MENU.ZEL", menu_file())
+    host_file("/zel/ZELMENU1.ANS", os.path.join(SOURCE, "demo", "ZELMENU1.ANS"))
+    with open(path, "wb") as f:
+        f.write(cpio_newc(entries))
+
+
+def kernel():
+    found = sorted(glob.glob(os.path.join(KERNELS, "boot", "vmlinuz-6.1*")))
+    if not found:
+        raise AssertionError("no Debian 6.1 kernel in %s: tools/ensure-packages.sh (make test) fetches it"
+                             % KERNELS)
+    return found[-1]
+
+
+# The machine --------------------------------------------------------------
+
+class VgaScreen:
+    """cells[row][column] = (character byte, attribute byte), both 1-based."""
+
+    def __init__(self, data):
+        self.raw = data
+        self.cells = [None] + [[None] + [(data[2 * (r * COLUMNS + c)], data[2 * (r * COLUMNS + c) + 1])
+                                         for c in range(COLUMNS)] for r in range(ROWS)]
+
+    def text(self, row, first=1, last=COLUMNS):
+        return bytes(self.cells[row][c][0] for c in range(first, last + 1)).decode("cp437")
+
+    def all_text(self):
+        return bytes(self.raw[0::2]).decode("cp437")
+
+    def background(self, row, column):
+        return self.cells[row][column][1] >> 4 & 7
+
+    def dump(self):
+        lines = []
+        for r in range(1, ROWS + 1):
+            lines.append("%2d |%s|" % (r, self.text(r)))
+            lines.append("   |%s| fg" % "".join("%x" % (self.cells[r][c][1] & 15) for c in range(1, COLUMNS + 1)))
+            lines.append("   |%s| bg" % "".join("%x" % (self.cells[r][c][1] >> 4) for c in range(1, COLUMNS + 1)))
+        return "\n".join(lines)
+
+
+class Machine:
+    def __init__(self, work, kernel_path, initramfs, accelerator):
+        self.work = work
+        self.accelerator = accelerator
+        self.serial_path = os.path.join(work, "serial.txt")
+        self.qmp_path = os.path.join(work, "qmp.sock")
+        self.started = time.monotonic()
+        command = [QEMU, "-nodefaults", "-no-user-config", "-no-reboot",
+                   "-accel", accelerator.lower(), "-cpu", "max", "-m", "256", "-smp", "1",
+                   "-vga", "std", "-display", "none",
+                   "-kernel", kernel_path, "-initrd", initramfs, "-append", KERNEL_ARGS,
+                   "-serial", "file:" + self.serial_path,
+                   "-qmp", "unix:%s,server=on,wait=off" % self.qmp_path]
+        for path in (self.serial_path, self.qmp_path):
+            if os.path.exists(path):
+                os.remove(path)
+        self.log = open(os.path.join(work, "qemu.log"), "wb")
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT)
+        self.qmp = None
+        try:
+            self.connect()
+        except BaseException:
+            self.close()
+            raise
+
+    def connect(self):
+        deadline = time.monotonic() + 30
+        while True:
+            if self.process.poll() is not None:
+                raise AssertionError("qemu (%s) ended at once:\n%s" % (self.accelerator, self.qemu_log()))
+            qmp = socket.socket(socket.AF_UNIX)
+            try:
+                qmp.connect(self.qmp_path)
+                break
+            except OSError:
+                qmp.close()
+                if time.monotonic() > deadline:
+                    raise AssertionError("qemu's QMP socket did not open:\n" + self.qemu_log())
+                time.sleep(0.02)
+        self.qmp = qmp
+        self.reader = qmp.makefile("rb")
+        self.reader.readline()  # the greeting
+        self.command("qmp_capabilities")
+
+    def qemu_log(self):
+        with open(os.path.join(self.work, "qemu.log"), "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def command(self, name, **arguments):
+        message = {"execute": name}
+        if arguments:
+            message["arguments"] = arguments
+        self.qmp.sendall(json.dumps(message).encode() + b"\n")
+        while True:
+            line = self.reader.readline()
+            if not line:
+                raise AssertionError("qemu closed its QMP socket:\n" + self.qemu_log())
+            reply = json.loads(line)
+            if "return" in reply:
+                return reply["return"]
+            if "error" in reply:
+                raise AssertionError("QMP %s: %s" % (name, reply["error"]))
+
+    def screen(self):
+        text = self.command("human-monitor-command", **{"command-line": "xp /4000bx 0xb8000"})
+        data = bytes(int(x, 16) for line in text.splitlines() for x in line.split(":", 1)[1].split())
+        if len(data) != 4000:
+            raise AssertionError("the text buffer read gave %d bytes" % len(data))
+        return VgaScreen(data)
+
+    def screendump(self, path):
+        self.command("screendump", filename=path)
+        return path
+
+    def key(self, name):
+        """One press of a key by its QEMU key code name (down, esc, ...)."""
+        self.command("send-key", keys=[{"type": "qcode", "data": name}])
+
+    def serial(self):
+        try:
+            with open(self.serial_path, "rb") as f:
+                return f.read().decode("latin-1")
+        except FileNotFoundError:
+            return ""
+
+    def wait_serial(self, word, timeout):
+        deadline = time.monotonic() + timeout
+        while word not in self.serial():
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                raise AssertionError("no %s on the serial line within %s s; it holds:\n%s\nqemu:\n%s"
+                                     % (word, timeout, self.serial(), self.qemu_log()))
+            time.sleep(0.05)
+
+    def wait_screen(self, predicate, timeout, what):
+        """The screen once predicate holds and two reads in a row agree (the
+        menu has finished drawing)."""
+        deadline = time.monotonic() + timeout
+        last = None
+        while True:
+            screen = self.screen()
+            if predicate(screen) and last is not None and last.raw == screen.raw:
+                return screen
+            last = screen if predicate(screen) else None
+            if self.process.poll() is not None or time.monotonic() > deadline:
+                raise AssertionError("timed out waiting for %s; the screen:\n%s\nserial:\n%s"
+                                     % (what, screen.dump(), self.serial()))
+            time.sleep(0.1)
+
+    def close(self):
+        if self.process.poll() is None:
+            try:
+                if self.qmp is not None:
+                    self.command("quit")
+            except (AssertionError, OSError, ValueError):
+                pass
+            try:
+                self.process.wait(10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+        if self.qmp is not None:
+            self.reader.close()
+            self.qmp.close()
+            self.qmp = None
+        self.log.close()
+
+
+def start_machine(work, kernel_path, initramfs):
+    """The machine under KVM where KVM works, under the emulator otherwise.
+    A working KVM has the firmware's boot line on the screen in a fraction of a
+    second; a nested KVM that traps everything (seen here: /dev/kvm present,
+    the firmware 4 s, the kernel no further in a minute) is given up at once."""
+    if not os.access("/dev/kvm", os.R_OK | os.W_OK):
+        print("no usable /dev/kvm: the emulator (TCG) runs the machine", file=sys.stderr)
+        return Machine(work, kernel_path, initramfs, "TCG")
+    try:
+        machine = Machine(work, kernel_path, initramfs, "KVM")
+    except AssertionError as error:
+        print("KVM does not start (%s): the emulator (TCG) runs the machine" % error, file=sys.stderr)
+        return Machine(work, kernel_path, initramfs, "TCG")
+    deadline = time.monotonic() + KVM_FIRMWARE_SECONDS
+    while time.monotonic() < deadline and machine.process.poll() is None:
+        if "Booting from ROM" in machine.screen().all_text():
+            try:
+                machine.wait_serial("ZEL-START", KVM_INIT_SECONDS)
+                return machine
+            except AssertionError:
+                print("under KVM the kernel did not reach /init in %d s" % KVM_INIT_SECONDS, file=sys.stderr)
+                break
+        time.sleep(0.05)
+    else:
+        print("under KVM the firmware did not boot in %d s" % KVM_FIRMWARE_SECONDS, file=sys.stderr)
+    machine.close()
+    print("KVM too slow here: the emulator (TCG) runs the machine", file=sys.stderr)
+    return Machine(work, kernel_path, initramfs, "TCG")
+
+
+# Expected screens, by hand ------------------------------------------------
+
+def picture_cells():
+    """The demo picture as its maker draws it: (code page 437 byte, fg, bg) or None."""
+    spec = importlib.util.spec_from_file_location("make_picture", os.path.join(SOURCE, "tools", "make-picture.py"))
+    module = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(module)
+    return module.draw().cells
+
+
+def blank_screen():
+    return [None] + [[None] + [(0x20, 7, 0) for _ in range(COLUMNS)] for _ in range(ROWS)]
+
+
+def put(screen, row, column, text, mask, bg=0):
+    """text with a mask of colour code characters (one for all, "." on blanks)."""
+    if len(mask) == 1:
+        mask = "".join("." if ch == " " else mask for ch in text)
+    assert len(mask) == len(text)
+    for i, (ch, code) in enumerate(zip(text, mask)):
+        assert code != "." or ch == " ", "a mask has \".\" only where a blank stands"
+        screen[row][column + i] = (ch.encode("cp437")[0], CODE_COLOURS.get(code), bg)
+
+
+def menu_screen(bar_entry):
+    """The picture, the list from entry 1 with the bar on bar_entry and its
+    thumb, the legend."""
+    screen = blank_screen()
+    for r, line in enumerate(picture_cells(), start=1):
+        for c, cell in enumerate(line, start=1):
+            if cell is not None:
+                screen[r][c] = cell
+    for row in range(3, 20):
+        entry = row - 2
+        if entry == bar_entry:
+            put(screen, row, 51, ms.bar_text(entry, BARS), "$", bg=1)
+        else:
+            name, mask = NAMES.get(entry, ("", ""))
+            put(screen, row, 51, ms.number_text(entry), "4")
+            put(screen, row, 54, name.ljust(23), mask.ljust(23, "."))
+        put(screen, row, 78, ms.ERASED_THUMB, "7")
+    put(screen, 3 + bar_entry // 3, 78, ms.THUMB, "%")
+    for row, (text, mask) in ms.LEGEND.items():
+        put(screen, row, 1, text, mask)
+    return screen
+
+
+def exit_screen():
+    screen = blank_screen()
+    column = 1
+    for text, colour in [("  Type ", "2"), ("MENU ", "0"), ("to re-start the ", "2"), ("ZEL-MENU ", "@"),
+                         ("program.", "2")]:
+        put(screen, 3, column, text, colour)
+        column += len(text)
+    return screen
+
+
+def differences(expected, actual):
+    """Cells whose character or colours differ; a blank is checked for its background."""
+    found = []
+    for r in range(1, ROWS + 1):
+        for c in range(1, COLUMNS + 1):
+            ch, fg, bg = expected[r][c]
+            got_ch, attribute = actual.cells[r][c]
+            if ch == 0x20:
+                wrong = got_ch != 0x20 or attribute >> 4 != bg
+            else:
+                wrong = got_ch != ch or attribute != (bg << 4 | fg)
+            if wrong:
+                found.append("row %2d column %2d: %r %d on %d, got %r %d on %d%s" % (
+                    r, c, bytes([ch]).decode("cp437"), fg, bg, bytes([got_ch]).decode("cp437"),
+                    attribute & 15, attribute >> 4 & 7, " blinking" if attribute & 0x80 else ""))
+    return found
+
+
+# The VGA's DAC holds 6 bits a component; QEMU's screendump widens them to 8 by
+# repeating the lowest bit (AA shows as A8, 55 as 57, FF as FF).
+def widened(v):
+    six = v >> 2
+    return six << 2 | (six & 1) * 3
+
+
+SCREENDUMP = ["".join("%02x" % widened(int(v[i:i + 2], 16)) for i in (0, 2, 4)) for v in VGA]
+
+
+def dump_differences(screen, expected):
+    """What the text buffer holds and the PPM shows disagree on, per cell: every
+    pixel of a cell must be its attribute's foreground or background (a blinking
+    cell shows either; the cursor is drawn in the foreground)."""
+    with open(screen, "rb") as f:
+        data = f.read()
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
+    width, height = int(header.group(1)), int(header.group(2))
+    pixels = data[header.end():]
+    cell_width, cell_height = width // COLUMNS, height // ROWS
+    if (cell_width not in (8, 9) or cell_height != 16 or width != cell_width * COLUMNS
+            or height != cell_height * ROWS):
+        return ["a screendump of %d x %d is no 80 x 25 text screen" % (width, height)]
+    found = []
+    for r in range(ROWS):
+        for c in range(COLUMNS):
+            attribute = expected.cells[r + 1][c + 1][1]
+            fg, bg = SCREENDUMP[attribute & 15], SCREENDUMP[attribute >> 4 & 7]
+            seen = set()
+            for y in range(r * cell_height, (r + 1) * cell_height):
+                start = 3 * (y * width + c * cell_width)
+                row = pixels[start:start + 3 * cell_width]
+                seen.update(row[i:i + 3].hex() for i in range(0, len(row), 3))
+            allowed = {fg, bg}
+            if not seen <= allowed:
+                found.append("row %2d column %2d: shows %s, its attribute says %s" % (
+                    r + 1, c + 1, sorted(seen), sorted(allowed)))
+    return found
+
+
+class LinuxConsole(unittest.TestCase):
+    menu = None
+
+    def test_menu_on_the_vga_text_console(self):
+        for tool in (QEMU, BUSYBOX):
+            self.assertTrue(os.access(tool, os.X_OK), "%s is missing: tools/ensure-packages.sh installs it" % tool)
+        work = os.path.join(os.path.dirname(self.menu), "linux-console")
+        shutil.rmtree(work, True)
+        os.makedirs(work)
+        initramfs = os.path.join(work, "initramfs.cpio")
+        build_initramfs(self.menu, initramfs)
+
+        machine = start_machine(work, kernel(), initramfs)
+        self.addCleanup(machine.close)
+        machine.wait_serial("ZEL-START", BOOT_TIMEOUT)
+        booted = time.monotonic() - machine.started
+        machine.wait_screen(lambda s: s.text(25, 71, 71) == "%" and s.background(3, 60) == 1,
+                            BOOT_TIMEOUT, "the first menu screen")
+        first = time.monotonic() - machine.started
+
+        # Each step: the keys pressed, what shows the menu has acted, the whole screen then.
+        steps = [
+            ("the first screen", [],
+             lambda s: True, lambda: menu_screen(bar_entry=1)),
+            ("Down: the bar on entry 2, entry 1 back in its colours", ["down"],
+             lambda s: s.background(4, 60) == 1 and s.background(3, 60) == 0, lambda: menu_screen(bar_entry=2)),
+            ("Up: the bar back on entry 1", ["up"],
+             lambda s: s.background(3, 60) == 1 and s.background(4, 60) == 0, lambda: menu_screen(bar_entry=1)),
+            ("Esc: the exit screen", ["esc"],
+             lambda s: "MENU" in s.text(3), exit_screen),
+        ]
+        for number, (what, keys, acted, expected) in enumerate(steps):
+            with self.subTest(what):
+                for key in keys:
+                    machine.key(key)
+                screen = machine.wait_screen(acted, 20, what)
+                wrong = differences(expected(), screen)
+                print("%s: %d wrong cells" % (what, len(wrong)), file=sys.stderr)
+                picture = machine.screendump(os.path.join(work, "step%d.ppm" % number))
+                unseen = dump_differences(picture, screen)
+                if unseen:
+                    self.fail("the screendump differs from the text buffer:\n  " + "\n  ".join(unseen[:20]))
+                if wrong:
+                    self.fail("%d wrong cells:\n  %s\nthe screen:\n%s" % (
+                        len(wrong), "\n  ".join(wrong[:WRONG_SHOWN]), screen.dump()))
+
+        machine.wait_serial("ZEL-END", 20)
+        report = dict(line.split(" ", 1) for line in machine.serial().splitlines() if line.startswith("ZEL-") and " " in line)
+        self.assertEqual(report.get("ZEL-STATUS"), "0", "exit status")
+        self.assertEqual(report.get("ZEL-STTY-AFTER"), report.get("ZEL-STTY-BEFORE"), "the console's settings")
+        print("%s: init started %.1f s, first menu screen %.1f s, all steps %.1f s after qemu started"
+              % (machine.accelerator, booted, first, time.monotonic() - machine.started), file=sys.stderr)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) < 2:
+        print("usage: %s MENU_BINARY" % sys.argv[0], file=sys.stderr)
+        sys.exit(2)
+    LinuxConsole.menu = os.path.abspath(sys.argv.pop(1))
+    unittest.main(verbosity=2)
