@@ -36,7 +36,7 @@ BUSYBOX = "/bin/busybox"            # busybox-static: needs no libraries in the 
 KERNELS = "/var/cache/zelmenu/kernel"  # filled by tools/ensure-packages.sh
 ROWS, COLUMNS = 25, 80
 BOOT_TIMEOUT = 180                  # seconds to the first menu screen, generous for TCG
-WRONG_SHOWN = int(os.environ.get("WRONG_SHOWN", 40))
+WRONG_SHOWN = 40
 KVM_FIRMWARE_SECONDS = 2            # to SeaBIOS's "Booting from ROM" line under a working KVM
 KVM_INIT_SECONDS = 15               # from there to /init under a working KVM
 
@@ -59,6 +59,22 @@ NAMES = {
     6: ("Disk Space", "0222.02222"),
 }
 BARS = {n: text for n, (text, _) in NAMES.items()}
+
+# Cells of the first screen where a normal colour follows a bright one, the
+# console's trap (its SGR 90-97 is bold plus a colour, and bold outlives a later
+# 30-37): row, column, the text from there, its colour, its background.
+BRIGHT_THEN_NORMAL = [
+    ("System Monitor: yellow S", 5, 54, "S", 14, 0),
+    ("System Monitor: brown ystem after it", 5, 55, "ystem", 6, 0),
+    ("System Monitor: brown onitor after a yellow M", 5, 62, "onitor", 6, 0),
+    ("Disk Space: green isk after a light green D", 8, 55, "isk", 2, 0),
+    ("entry number 2 red after entry 1's light red S", 4, 51, "2.", 4, 0),
+    ("picture: blue band after the bright white title", 1, 55, "\u2588" * 10, 1, 0),
+    ("picture: cyan foot of MENU below light cyan strokes", 12, 5, "\u2588", 3, 0),
+    ("legend: grey > after the light cyan key name", 22, 14, ">", 7, 0),
+    ("legend: brown = after it", 22, 16, "=", 6, 0),
+    ("legend: cyan text after it", 22, 18, "Move", 3, 0),
+]
 
 INIT = r"""#!/bin/busybox sh
 /bin/busybox --install -s /bin
@@ -481,6 +497,13 @@ class LinuxConsole(unittest.TestCase):
         machine.wait_screen(lambda s: s.text(25, 71, 71) == "%" and s.background(3, 60) == 1,
                             BOOT_TIMEOUT, "the first menu screen")
         first = time.monotonic() - machine.started
+
+        screen = machine.screen()
+        for what, row, column, text, fg, bg in BRIGHT_THEN_NORMAL:
+            with self.subTest(what):
+                cells = screen.cells[row][column:column + len(text)]
+                self.assertEqual([(bytes([ch]).decode("cp437"), a & 15, a >> 4) for ch, a in cells],
+                                 [(ch, fg, bg) for ch in text])
 
         # Each step: the keys pressed, what shows the menu has acted, the whole screen then.
         steps = [
