@@ -37,6 +37,8 @@ KERNELS = "/var/cache/zelmenu/kernel"  # filled by tools/ensure-packages.sh
 ROWS, COLUMNS = 25, 80
 BOOT_TIMEOUT = 180                  # seconds to the first menu screen, generous for TCG
 WRONG_SHOWN = 40
+STEP_TIMEOUT = 20                   # seconds for the menu to answer a key
+LOCALES = ["C.UTF-8", "C"]          # as /init starts the menu, one after the other
 KVM_FIRMWARE_SECONDS = 2            # to SeaBIOS's "Booting from ROM" line under a working KVM
 KVM_INIT_SECONDS = 15               # from there to /init under a working KVM
 
@@ -85,13 +87,17 @@ echo 1 > /proc/sys/kernel/printk
 exec > /dev/ttyS0 2>&1
 echo ZEL-START
 cd /zel
-setsid -c sh -c 'stty -g > /tmp/stty.before
-    env -i TERM=linux LANG=C.UTF-8 HOME=/zel PATH=/bin /menu
-    echo $? > /tmp/status
-    stty -g > /tmp/stty.after' < /dev/tty1 > /dev/tty1 2>&1
-echo "ZEL-STATUS $(cat /tmp/status)"
-echo "ZEL-STTY-BEFORE $(cat /tmp/stty.before)"
-echo "ZEL-STTY-AFTER $(cat /tmp/stty.after)"
+for locale in C.UTF-8 C; do
+    setsid -c sh -c 'stty -g > /tmp/stty.before
+        env -i TERM=linux LANG=$0 HOME=/zel PATH=/bin /menu
+        echo $? > /tmp/status
+        stty -g > /tmp/stty.after' $locale < /dev/tty1 > /dev/tty1 2>&1
+    echo "ZEL $locale status $(cat /tmp/status)"
+    echo "ZEL $locale stty-before $(cat /tmp/stty.before)"
+    echo "ZEL $locale stty-after $(cat /tmp/stty.after)"
+    # The exit screen stays until the test has read it and pressed Enter.
+    read line < /dev/tty1
+done
 echo ZEL-END
 # The test reads the last screen and then ends the machine.
 while :; do sleep 3600; done
@@ -291,6 +297,9 @@ class Machine:
         except FileNotFoundError:
             return ""
 
+    def has_serial(self, word):
+        return word in self.serial()
+
     def wait_serial(self, word, timeout):
         deadline = time.monotonic() + timeout
         while word not in self.serial():
@@ -375,6 +384,21 @@ def picture_cells():
 
 def blank_screen():
     return [None] + [[None] + [(0x20, 7, 0) for _ in range(COLUMNS)] for _ in range(ROWS)]
+
+
+# What the menu shows for code page 437's pictures where the locale is not UTF-8,
+# as src/platform/cp437.h documents it, for the codes on these screens.
+ASCII_STAND_IN = {0xB0: ".", 0xB1: ":", 0xB2: "#", 0xBA: "|", 0xCD: "-", 0xC4: "-",
+                  0xC9: "+", 0xBB: "+", 0xC8: "+", 0xBC: "+", 0xB5: "+", 0xC6: "+",
+                  0xDB: "#", 0xDC: "#", 0xDF: "#", 0xFA: ".", 0xAF: ">"}
+
+
+def in_locale(screen, locale):
+    """The screen as the menu shows it in locale: in C, every picture as its stand-in."""
+    if locale != "C":
+        return screen
+    return [None] + [[None] + [(ord(ASCII_STAND_IN[ch]) if ch > 127 else ch, fg, bg) for ch, fg, bg in line[1:]]
+                     for line in screen[1:]]
 
 
 def put(screen, row, column, text, mask, bg=0):
@@ -498,9 +522,27 @@ class LinuxConsole(unittest.TestCase):
                             BOOT_TIMEOUT, "the first menu screen")
         first = time.monotonic() - machine.started
 
+        for locale in LOCALES:
+            self.menu_run(machine, locale, work)
+        machine.wait_serial("ZEL-END", STEP_TIMEOUT)
+        report = {tuple(line.split(" ", 3)[1:3]): line.split(" ", 3)[3]
+                  for line in machine.serial().splitlines() if line.startswith("ZEL ")}
+        for locale in LOCALES:
+            with self.subTest("Esc ends the menu with status 0, the console's settings as before", locale=locale):
+                self.assertEqual(report.get((locale, "status")), "0")
+                self.assertEqual(report.get((locale, "stty-after")), report.get((locale, "stty-before")))
+        print("%s: init started %.1f s, first menu screen %.1f s, all steps %.1f s after qemu started"
+              % (machine.accelerator, booted, first, time.monotonic() - machine.started), file=sys.stderr)
+
+    def menu_run(self, machine, locale, work):
+        """One start of the menu, driven from its first screen to its exit screen."""
+        machine.wait_screen(lambda s: s.text(25, 71, 71) == "%" and s.background(3, 60) == 1,
+                            BOOT_TIMEOUT, "the first menu screen in %s" % locale)
         screen = machine.screen()
+        expected = in_locale(menu_screen(bar_entry=1), locale)
         for what, row, column, text, fg, bg in BRIGHT_THEN_NORMAL:
-            with self.subTest(what):
+            with self.subTest(what, locale=locale):
+                text = bytes(expected[row][column + i][0] for i in range(len(text))).decode("cp437")
                 cells = screen.cells[row][column:column + len(text)]
                 self.assertEqual([(bytes([ch]).decode("cp437"), a & 15, a >> 4) for ch, a in cells],
                                  [(ch, fg, bg) for ch in text])
@@ -514,29 +556,24 @@ class LinuxConsole(unittest.TestCase):
             ("Up: the bar back on entry 1", ["up"],
              lambda s: s.background(3, 60) == 1 and s.background(4, 60) == 0, lambda: menu_screen(bar_entry=1)),
             ("Esc: the exit screen", ["esc"],
-             lambda s: "MENU" in s.text(3), exit_screen),
+             lambda s: machine.has_serial("ZEL %s status" % locale), exit_screen),
         ]
         for number, (what, keys, acted, expected) in enumerate(steps):
-            with self.subTest(what):
+            with self.subTest(what, locale=locale):
                 for key in keys:
                     machine.key(key)
-                screen = machine.wait_screen(acted, 20, what)
-                wrong = differences(expected(), screen)
-                print("%s: %d wrong cells" % (what, len(wrong)), file=sys.stderr)
-                picture = machine.screendump(os.path.join(work, "step%d.ppm" % number))
+                screen = machine.wait_screen(acted, STEP_TIMEOUT, what)
+                wrong = differences(in_locale(expected(), locale), screen)
+                print("%s, %s: %d wrong cells" % (locale, what, len(wrong)), file=sys.stderr)
+                picture = machine.screendump(os.path.join(work, "%s-step%d.ppm" % (locale, number)))
                 unseen = dump_differences(picture, screen)
                 if unseen:
                     self.fail("the screendump differs from the text buffer:\n  " + "\n  ".join(unseen[:20]))
                 if wrong:
                     self.fail("%d wrong cells:\n  %s\nthe screen:\n%s" % (
                         len(wrong), "\n  ".join(wrong[:WRONG_SHOWN]), screen.dump()))
-
-        machine.wait_serial("ZEL-END", 20)
-        report = dict(line.split(" ", 1) for line in machine.serial().splitlines() if line.startswith("ZEL-") and " " in line)
-        self.assertEqual(report.get("ZEL-STATUS"), "0", "exit status")
-        self.assertEqual(report.get("ZEL-STTY-AFTER"), report.get("ZEL-STTY-BEFORE"), "the console's settings")
-        print("%s: init started %.1f s, first menu screen %.1f s, all steps %.1f s after qemu started"
-              % (machine.accelerator, booted, first, time.monotonic() - machine.started), file=sys.stderr)
+        machine.wait_serial("ZEL %s status" % locale, STEP_TIMEOUT)
+        machine.key("ret")
 
 
 if __name__ == "__main__":
