@@ -9,8 +9,9 @@ buffer is what the screen shows.
 
 The machine boots an initramfs built here: busybox as the shell of /init, the
 menu binary with the shared libraries ldd names, the C.UTF-8 locale, a menu
-file and the demo picture. /init runs the menu on tty1 with TERM=linux and
-reports its exit status and the terminal settings on the serial line.
+file and the demo picture. /init runs the menu on tty1 with TERM=linux, in
+C.UTF-8 and then in C, and reports each exit status and the terminal settings
+before and after on the serial line.
 """
 import glob
 import importlib.util
