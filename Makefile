@@ -4,26 +4,37 @@ BUILD := build
 ASAN_BUILD := build-asan
 FUZZ_BUILD := build-fuzz
 BENCH_BUILD := build-bench
+PACKAGE_BUILD := build-package
 FUZZ_SECONDS ?= 600
+# The tests' builds ask for the tests and treat warnings as errors.
+TEST_FLAGS := -DMENU_TESTS=ON -DMENU_WERROR=ON
 
-.PHONY: all run test test-normal test-asan deps build asan fuzz fuzz-build bench install clean
+.PHONY: all run test test-normal test-asan build build-tests asan fuzz fuzz-build bench package install clean
 
 all: build
 
-# Debian packages the build and the tests need; installed when missing (as root),
-# otherwise named, and the run fails.
-deps:
-	@sh tools/ensure-packages.sh
+# Debian packages of each part, installed when missing (as root), otherwise
+# named, and the run fails: sh tools/ensure-packages.sh PART...
+ENSURE := sh tools/ensure-packages.sh
 
-build: deps
+# The program alone: a compiler is all it needs. The tests stay configured in
+# this folder once a test target has asked for them.
+build:
+	@$(ENSURE) build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
-asan: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMENU_SANITIZE=ON >/dev/null
+build-tests:
+	@$(ENSURE) build test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j$(JOBS)
+
+asan:
+	@$(ENSURE) build test
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMENU_SANITIZE=ON $(TEST_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
-test-normal: build
+test-normal: build-tests
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 test-asan: asan
@@ -32,11 +43,15 @@ test-asan: asan
 # Every test in the normal build, then again under the sanitizers.
 test: test-normal test-asan
 
-run: build
+run:
+	@$(ENSURE) build
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(BUILD) -j$(JOBS) --target menu manual
 	sh tools/prepare-demo.sh $(BUILD)/demo
 	cd $(BUILD)/demo && exec ../menu
 
-fuzz-build: deps
+fuzz-build:
+	@$(ENSURE) build fuzz
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMENU_FUZZ=ON >/dev/null
 	cmake --build $(FUZZ_BUILD) -j$(JOBS)
 
@@ -48,13 +63,23 @@ fuzz: fuzz-build
 	$(FUZZ_BUILD)/fuzz_$(FUZZ_TARGET) -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(CURDIR)/fuzz/findings/$(FUZZ_TARGET)/ \
 		$(CURDIR)/$(FUZZ_BUILD)/corpus/$(FUZZ_TARGET) $(CURDIR)/fuzz/corpus/$(FUZZ_TARGET)
 
-bench: deps
-	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DMENU_BENCH=ON -DMENU_TESTS=OFF >/dev/null
+# Every benchmark; the figures go into the table of bench/README.md.
+bench:
+	@$(ENSURE) build bench
+	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DMENU_BENCH=ON >/dev/null
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	sh bench/run.sh $(BENCH_BUILD)
+
+# zelmenu_VERSION-1_ARCH.deb and zelmenu-VERSION-Linux.tar.gz in build-package/.
+package:
+	@$(ENSURE) build package
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_INSTALL_PREFIX=/usr >/dev/null
+	cmake --build $(PACKAGE_BUILD) -j$(JOBS)
+	cd $(PACKAGE_BUILD) && cpack
+	@ls $(PACKAGE_BUILD)/*.deb $(PACKAGE_BUILD)/*.tar.gz
 
 install: build
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD) $(BENCH_BUILD) $(PACKAGE_BUILD)

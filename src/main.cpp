@@ -1,6 +1,39 @@
-// The menu on the real terminal, with host commands run on it.
+// The menu on the real terminal, with host commands run on it. The command
+// line is read first, so --help and --version need no terminal.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
 #include "core/program.h"
 #include "platform/host_commands.h"
 #include "platform/real_terminal_program.h"
 
-int main() { return RunOnTerminal(RunMenuProgram, &TheTerminalCommands()); }
+namespace {
+
+// A text that did not reach its reader (a full disk, a closed pipe) is a
+// failure, as for any GNU program.
+int PrintText(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "menu: write error: %s\n", std::strerror(errno));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const MenuCommandLine commandLine = ReadMenuCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    switch (commandLine.action) {
+    case MenuAction::ShowHelp: return PrintText(HelpText());
+    case MenuAction::ShowVersion: return PrintText(VersionText());
+    case MenuAction::UsageError:
+        std::fputs(UsageErrorText(commandLine.error).c_str(), stderr);
+        return 2;
+    case MenuAction::RunMenu: break;
+    }
+    return RunOnTerminal(RunMenuProgram, &TheTerminalCommands());
+}

@@ -1,21 +1,47 @@
 #!/bin/sh
-# Installs the Debian packages that building and testing need, when they are missing.
+# Installs the Debian packages that a part of the work needs, when they are
+# missing; the parts are named on the command line:
+#   sh tools/ensure-packages.sh build test
 # As root it uses apt-get; otherwise it names what is missing and fails.
 set -eu
-need="cmake g++ make pkg-config libgtest-dev libvterm-dev tmux python3 python3-pyte libbenchmark-dev clang libclang-rt-14-dev qemu-system-x86 busybox-static"
+
+# One list per part. Building the menu needs a compiler alone. Every package
+# that a test runs, links or imports belongs to the test list (a missing one
+# fails the tests; tests/requirements.cmake names it at configuration).
+build="cmake g++ make"
+test="pkg-config libgtest-dev libvterm-dev tmux python3 python3-pyte dpkg-dev qemu-system-x86 busybox-static"
+package="dpkg-dev"
+bench="libbenchmark-dev python3"
+fuzz="clang libclang-rt-14-dev"
+
+need=""
+kernel=no
+for part in "$@"; do
+    case $part in
+    build) need="$need $build" ;;
+    test) need="$need $test"; kernel=yes ;;
+    package) need="$need $package" ;;
+    bench) need="$need $bench" ;;
+    fuzz) need="$need $fuzz" ;;
+    *) echo "ensure-packages.sh: no such part: $part (build, test, package, bench, fuzz)" >&2; exit 2 ;;
+    esac
+done
+
 # The Linux console test boots Debian's kernel in a virtual machine. The kernel is
 # taken from its package without installing it, so the host's /boot stays as it is.
 kernels=/var/cache/zelmenu/kernel
+have_kernel() { [ $kernel = no ] || ls "$kernels"/boot/vmlinuz-6.1* >/dev/null 2>&1; }
+
 missing=""
 for p in $need; do
+    case " $missing " in *" $p "*) continue ;; esac
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
 done
-have_kernel() { ls "$kernels"/boot/vmlinuz-6.1* >/dev/null 2>&1; }
 [ -z "$missing" ] && have_kernel && exit 0
 if [ "$(id -u)" -ne 0 ]; then
     [ -n "$missing" ] && echo "missing Debian packages:$missing" >&2 &&
         echo "install them with: sudo apt-get install$missing" >&2
-    have_kernel || echo "missing the kernel for the Linux console test: run $0 as root once" >&2
+    have_kernel || echo "missing the kernel for the Linux console test: run $0 test as root once" >&2
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive

@@ -52,9 +52,9 @@ fi
 if have man; then
     if man -w menu >/dev/null 2>&1; then
         add '`#M`5anual `#P`5age' 'man menu' "$demo_dir"
-    elif [ -f "$here/doc/menu.1" ]; then
-        # Not installed: the page of this source tree.
-        page=$(realpath --relative-to="$target" "$here/doc/menu.1" 2>/dev/null || echo "$here/doc/menu.1")
+    elif [ -f "$target/../menu.1" ]; then
+        # Not installed: the page of the build the demo lies in.
+        page=$(realpath --relative-to="$target" "$target/../menu.1" 2>/dev/null || echo "$target/../menu.1")
         add '`#M`5anual `#P`5age' "man -l $page" "$demo_dir"
     else
         add '`#M`5anual `#P`5age' 'man ls' "$demo_dir"

@@ -1,0 +1,126 @@
+#include "cli/options.h"
+
+#include <array>
+
+#include "cli/version.h"
+
+namespace {
+
+// Every option of the menu. A new one is a line here, a field of
+// MenuCommandLine, a case in ReadMenuCommandLine, and its line in HelpText
+// and in the manual page.
+constexpr std::array MENU_OPTIONS = {
+    OptionSpec{"help", OptionArgument::None},
+    OptionSpec{"version", OptionArgument::None},
+};
+
+// `word` is the option as typed, for the message.
+const OptionSpec* FindOption(std::span<const OptionSpec> table, const std::string& name, const std::string& word,
+                             std::string& error) {
+    std::vector<const OptionSpec*> matches;
+    for (const OptionSpec& spec : table) {
+        const std::string full = spec.name;
+        if (full == name) return &spec;
+        if (full.compare(0, name.size(), name) == 0) matches.push_back(&spec);
+    }
+    if (matches.size() == 1) return matches.front();
+    if (matches.empty()) {
+        error = "unrecognized option '" + word + "'";
+    } else {
+        error = "option '--" + name + "' is ambiguous; possibilities:";
+        for (const OptionSpec* spec : matches) error += std::string(" '--") + spec->name + "'";
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(std::span<const OptionSpec> table, const std::vector<std::string>& words) {
+    ParsedCommandLine parsed;
+    bool optionsEnded = false;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& word = words[i];
+        if (optionsEnded || word.size() < 2 || word[0] != '-') {
+            parsed.operands.push_back(word);
+        } else if (word == "--") {
+            optionsEnded = true;
+        } else if (word[1] != '-') {
+            parsed.error = std::string("invalid option -- '") + word[1] + "'";
+            return parsed;
+        } else {
+            const size_t equals = word.find('=');
+            const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
+            const OptionSpec* spec = FindOption(table, name, word, parsed.error);
+            if (spec == nullptr) return parsed;
+            GivenOption given{spec->name, equals != std::string::npos, ""};
+            if (given.hasArgument) given.argument = word.substr(equals + 1);
+            if (given.hasArgument && spec->argument == OptionArgument::None) {
+                parsed.error = std::string("option '--") + spec->name + "' doesn't allow an argument";
+                return parsed;
+            }
+            if (!given.hasArgument && spec->argument == OptionArgument::Required) {
+                if (i + 1 == words.size()) {
+                    parsed.error = std::string("option '--") + spec->name + "' requires an argument";
+                    return parsed;
+                }
+                given.hasArgument = true;
+                given.argument = words[++i];
+            }
+            parsed.options.push_back(given);
+        }
+    }
+    return parsed;
+}
+
+MenuCommandLine ReadMenuCommandLine(const std::vector<std::string>& words) {
+    const ParsedCommandLine parsed = ParseCommandLine(MENU_OPTIONS, words);
+    for (const GivenOption& option : parsed.options) {
+        if (option.name == "help") return {MenuAction::ShowHelp, ""};
+        if (option.name == "version") return {MenuAction::ShowVersion, ""};
+    }
+    if (!parsed.error.empty()) return {MenuAction::UsageError, parsed.error};
+    if (!parsed.operands.empty()) return {MenuAction::UsageError, "extra operand '" + parsed.operands.front() + "'"};
+    return {MenuAction::RunMenu, ""};
+}
+
+std::string HelpText() {
+    return "Usage: menu [OPTION]\n"
+           "A full-screen program menu for the text console, in the manner of DOS: up to\n"
+           "50 programs, kept in MENU.ZEL in the current directory, on an 80 x 25 colour\n"
+           "screen. Without options it starts the menu on the terminal.\n"
+           "\n"
+           "      --help     display this help and exit\n"
+           "      --version  output version information and exit\n"
+           "\n"
+           "Keys in the list:\n"
+           "  Up, Down, Left, Right   move the highlight bar\n"
+           "  PgUp, PgDn              move the window by 17 entries\n"
+           "  Home, End               entries 1 to 17, or 34 to 50\n"
+           "  Enter                   run the highlighted entry\n"
+           "  Ctrl+Enter, Ctrl+J      edit the highlighted entry\n"
+           "  Esc                     leave the menu\n"
+           "\n"
+           "Files, in the current directory:\n"
+           "  MENU.ZEL       the menu; written with five ready-made entries when missing\n"
+           "  ZELMENU1.ANS   the background picture, when there is one\n"
+           "  CD.DAT         the start directory, written at every start\n"
+           "\n"
+           "Exit status:\n"
+           "  0      left with Esc\n"
+           "  1      a fatal error, or standard input and output are not a terminal\n"
+           "  2      a wrong option or argument\n"
+           "  128+n  ended by signal n\n"
+           "\n"
+           "Full documentation: man menu\n";
+}
+
+std::string VersionText() {
+    return std::string("menu (ZEL-MENU) ") + MENU_VERSION + "\n" + "Copyright (C) " + MENU_COPYRIGHT + "\n" +
+           "License " + MENU_LICENSE + ": <" + MENU_LICENSE_URL + ">\n" +
+           "This is free software: you are free to change and redistribute it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
+
+std::string UsageErrorText(const std::string& error) {
+    return "menu: " + error + "\nTry 'menu --help' for more information.\n";
+}

@@ -1,0 +1,47 @@
+// The menu's command line, read before the terminal is touched. Options are
+// GNU long options: a name may be shortened while it stays unambiguous, an
+// argument follows as --name=VALUE (or as the next word, where one is
+// required), "--" ends the options, and options and operands may be mixed.
+#pragma once
+
+#include <span>
+#include <string>
+#include <vector>
+
+enum class OptionArgument { None, Required, Optional };
+
+struct OptionSpec {
+    const char* name;  // without the leading "--"
+    OptionArgument argument;
+};
+
+struct GivenOption {
+    std::string name;  // in full, as the table has it
+    bool hasArgument;
+    std::string argument;
+};
+
+struct ParsedCommandLine {
+    std::vector<GivenOption> options;  // in the order given, up to the first error
+    std::vector<std::string> operands;
+    std::string error;  // the first fault, without the program's name; empty when none
+};
+
+// Pure: reads the words after the program's name against the table.
+ParsedCommandLine ParseCommandLine(std::span<const OptionSpec> table, const std::vector<std::string>& words);
+
+enum class MenuAction { RunMenu, ShowHelp, ShowVersion, UsageError };
+
+// What the menu was asked to do. Reading stops at --help or --version as
+// GNU programs do, so whatever follows them is not looked at.
+struct MenuCommandLine {
+    MenuAction action;
+    std::string error;  // for UsageError
+};
+
+MenuCommandLine ReadMenuCommandLine(const std::vector<std::string>& words);
+
+// The texts for standard output and, for a usage error, standard error.
+std::string HelpText();
+std::string VersionText();
+std::string UsageErrorText(const std::string& error);

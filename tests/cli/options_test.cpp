@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+
+namespace {
+
+using Words = std::vector<std::string>;
+
+// The parser against a table with every kind of argument, as options to come
+// will have them.
+constexpr std::array TABLE = {
+    OptionSpec{"help", OptionArgument::None},
+    OptionSpec{"export", OptionArgument::Optional},
+    OptionSpec{"exit-code", OptionArgument::None},
+    OptionSpec{"import", OptionArgument::Required},
+};
+
+// An option as given, written "name" or "name=argument" for a short table.
+std::string Describe(const ParsedCommandLine& parsed) {
+    std::string text;
+    for (const GivenOption& option : parsed.options)
+        text += "[" + option.name + (option.hasArgument ? "=" + option.argument : "") + "]";
+    for (const std::string& operand : parsed.operands) text += "<" + operand + ">";
+    if (!parsed.error.empty()) text += "!" + parsed.error;
+    return text;
+}
+
+struct ParseCase {
+    Words words;
+    std::string expected;
+};
+
+TEST(ParseCommandLine, ReadsGnuLongOptions) {
+    const ParseCase cases[] = {
+        {{}, ""},
+        {{"--help"}, "[help]"},
+        {{"--he"}, "[help]"},
+        {{"--h"}, "[help]"},
+        {{"--export"}, "[export]"},
+        {{"--export=menu.txt"}, "[export=menu.txt]"},
+        {{"--export="}, "[export=]"},
+        {{"--export", "menu.txt"}, "[export]<menu.txt>"},
+        {{"--exp=a=b"}, "[export=a=b]"},
+        {{"--import", "menu.txt"}, "[import=menu.txt]"},
+        {{"--import=menu.txt"}, "[import=menu.txt]"},
+        {{"--import", "--help"}, "[import=--help]"},
+        {{"--i", "x", "y"}, "[import=x]<y>"},
+        {{"--exit-code"}, "[exit-code]"},
+        {{"a", "--help", "b"}, "[help]<a><b>"},
+        {{"--", "--help", "-x"}, "<--help><-x>"},
+        {{"--help", "--", "--"}, "[help]<-->"},
+        {{"-"}, "<->"},
+        {{""}, "<>"},
+        {{"--help", "--help"}, "[help][help]"},
+    };
+    for (const ParseCase& c : cases) {
+        std::string line;
+        for (const std::string& word : c.words) line += "'" + word + "' ";
+        EXPECT_EQ(Describe(ParseCommandLine(TABLE, c.words)), c.expected) << "words: " << line;
+    }
+}
+
+TEST(ParseCommandLine, StopsAtTheFirstFaultAndNamesIt) {
+    const ParseCase cases[] = {
+        {{"--bogus"}, "!unrecognized option '--bogus'"},
+        {{"--helpx"}, "!unrecognized option '--helpx'"},
+        {{"--bogus=1"}, "!unrecognized option '--bogus=1'"},
+        {{"--ex"}, "!option '--ex' is ambiguous; possibilities: '--export' '--exit-code'"},
+        {{"--e=1"}, "!option '--e' is ambiguous; possibilities: '--export' '--exit-code'"},
+        {{"--help=yes"}, "!option '--help' doesn't allow an argument"},
+        {{"--he="}, "!option '--help' doesn't allow an argument"},
+        {{"--import"}, "!option '--import' requires an argument"},
+        {{"-h"}, "!invalid option -- 'h'"},
+        {{"-xyz"}, "!invalid option -- 'x'"},
+        {{"--="}, "!option '--' is ambiguous; possibilities: '--help' '--export' '--exit-code' '--import'"},
+        {{"--help", "--bogus", "--export"}, "[help]!unrecognized option '--bogus'"},
+        {{"a", "--bogus", "b"}, "<a>!unrecognized option '--bogus'"},
+    };
+    for (const ParseCase& c : cases) {
+        std::string line;
+        for (const std::string& word : c.words) line += "'" + word + "' ";
+        EXPECT_EQ(Describe(ParseCommandLine(TABLE, c.words)), c.expected) << "words: " << line;
+    }
+}
+
+struct MenuCase {
+    Words words;
+    MenuAction action;
+    std::string error;
+};
+
+TEST(ReadMenuCommandLine, DecidesWhatTheMenuDoes) {
+    const MenuCase cases[] = {
+        {{}, MenuAction::RunMenu, ""},
+        {{"--"}, MenuAction::RunMenu, ""},
+        {{"--help"}, MenuAction::ShowHelp, ""},
+        {{"--hel"}, MenuAction::ShowHelp, ""},
+        {{"--version"}, MenuAction::ShowVersion, ""},
+        {{"--v"}, MenuAction::ShowVersion, ""},
+        // The first of them wins and ends the reading, as in GNU programs.
+        {{"--version", "--help"}, MenuAction::ShowVersion, ""},
+        {{"--help", "--bogus"}, MenuAction::ShowHelp, ""},
+        {{"stray", "--help"}, MenuAction::ShowHelp, ""},
+        {{"--bogus", "--help"}, MenuAction::UsageError, "unrecognized option '--bogus'"},
+        {{"--version=2"}, MenuAction::UsageError, "option '--version' doesn't allow an argument"},
+        {{"-h"}, MenuAction::UsageError, "invalid option -- 'h'"},
+        {{"MENU.ZEL"}, MenuAction::UsageError, "extra operand 'MENU.ZEL'"},
+        {{"a", "b"}, MenuAction::UsageError, "extra operand 'a'"},
+        {{"--", "--help"}, MenuAction::UsageError, "extra operand '--help'"},
+        {{""}, MenuAction::UsageError, "extra operand ''"},
+        {{"-"}, MenuAction::UsageError, "extra operand '-'"},
+    };
+    for (const MenuCase& c : cases) {
+        std::string line;
+        for (const std::string& word : c.words) line += "'" + word + "' ";
+        const MenuCommandLine read = ReadMenuCommandLine(c.words);
+        EXPECT_EQ(static_cast<int>(read.action), static_cast<int>(c.action)) << "words: " << line;
+        EXPECT_EQ(read.error, c.error) << "words: " << line;
+    }
+}
+
+TEST(UsageErrorText, IsOneLineAndTheHint) {
+    EXPECT_EQ(UsageErrorText("extra operand 'x'"),
+              "menu: extra operand 'x'\nTry 'menu --help' for more information.\n");
+}
+
+TEST(HelpText, NamesTheOptionsKeysFilesStatusesAndTheManual) {
+    const std::string help = HelpText();
+    EXPECT_EQ(help.rfind("Usage: menu [OPTION]\n", 0), 0u) << help;
+    for (const char* part : {"--help", "--version", "Ctrl+Enter, Ctrl+J", "Esc", "Enter", "PgUp, PgDn", "Home, End",
+                             "MENU.ZEL", "ZELMENU1.ANS", "CD.DAT", "Exit status:", "  0 ", "  1 ", "  2 ", "128+n",
+                             "man menu"})
+        EXPECT_NE(help.find(part), std::string::npos) << "missing " << part << " in:\n" << help;
+    size_t start = 0;
+    while (start < help.size()) {
+        const size_t end = help.find('\n', start);
+        EXPECT_LE(end - start, 79u) << "too wide for a terminal: " << help.substr(start, end - start);
+        start = end + 1;
+    }
+}
+
+TEST(VersionText, NamesTheProgramVersionAndLicence) {
+    const std::string version = VersionText();
+    EXPECT_EQ(version.rfind("menu (ZEL-MENU) ", 0), 0u) << version;
+    const std::string first = version.substr(0, version.find('\n'));
+    EXPECT_NE(first.find_first_of("0123456789"), std::string::npos) << first;
+    EXPECT_NE(version.find("\nLicense "), std::string::npos) << version;
+    EXPECT_NE(version.find("\nCopyright (C) "), std::string::npos) << version;
+}
+
+}  // namespace
