@@ -68,7 +68,7 @@ bench:
 	@$(ENSURE) build bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DMENU_BENCH=ON >/dev/null
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
-	sh bench/run.sh $(BENCH_BUILD)
+	python3 bench/run.py $(BENCH_BUILD)
 
 # zelmenu_VERSION-1_ARCH.deb and zelmenu-VERSION-Linux.tar.gz in build-package/.
 package:
