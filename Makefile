@@ -9,22 +9,23 @@ FUZZ_SECONDS ?= 600
 # The tests' builds ask for the tests and treat warnings as errors.
 TEST_FLAGS := -DMENU_TESTS=ON -DMENU_WERROR=ON
 
-.PHONY: all run test test-normal test-asan build build-tests asan fuzz fuzz-build bench package install clean
+.PHONY: all run test test-normal test-asan program build asan fuzz fuzz-build bench package install clean
 
-all: build
+all: program
 
 # Debian packages of each part, installed when missing (as root), otherwise
 # named, and the run fails: sh tools/ensure-packages.sh PART...
 ENSURE := sh tools/ensure-packages.sh
 
-# The program alone: a compiler is all it needs. The tests stay configured in
-# this folder once a test target has asked for them.
-build:
+# The program alone: a compiler is all it needs.
+program:
 	@$(ENSURE) build
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j$(JOBS)
+	cmake --build $(BUILD) -j$(JOBS) --target menu manual
 
-build-tests:
+# The program and its tests, warnings as errors: the build to work in
+# (then `cd build && ctest -R GROUP`).
+build:
 	@$(ENSURE) build test
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
@@ -34,7 +35,7 @@ asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMENU_SANITIZE=ON $(TEST_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
-test-normal: build-tests
+test-normal: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 test-asan: asan
@@ -43,10 +44,7 @@ test-asan: asan
 # Every test in the normal build, then again under the sanitizers.
 test: test-normal test-asan
 
-run:
-	@$(ENSURE) build
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build $(BUILD) -j$(JOBS) --target menu manual
+run: program
 	sh tools/prepare-demo.sh $(BUILD)/demo
 	cd $(BUILD)/demo && exec ../menu
 
@@ -78,7 +76,7 @@ package:
 	cd $(PACKAGE_BUILD) && cpack
 	@ls $(PACKAGE_BUILD)/*.deb $(PACKAGE_BUILD)/*.tar.gz
 
-install: build
+install: program
 	cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 clean:
