@@ -30,9 +30,7 @@ int main(int argc, char** argv) {
     switch (commandLine.action) {
     case MenuAction::ShowHelp: return PrintText(HelpText());
     case MenuAction::ShowVersion: return PrintText(VersionText());
-    case MenuAction::UsageError:
-        std::fputs(UsageErrorText(commandLine.error).c_str(), stderr);
-        return 2;
+    case MenuAction::UsageError: std::fputs(UsageErrorText(commandLine.error).c_str(), stderr); return 2;
     case MenuAction::RunMenu: break;
     }
     return RunOnTerminal(RunMenuProgram, &TheTerminalCommands());

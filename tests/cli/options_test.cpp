@@ -131,9 +131,9 @@ TEST(UsageErrorText, IsOneLineAndTheHint) {
 TEST(HelpText, NamesTheOptionsKeysFilesStatusesAndTheManual) {
     const std::string help = HelpText();
     EXPECT_EQ(help.rfind("Usage: menu [OPTION]\n", 0), 0u) << help;
-    for (const char* part : {"--help", "--version", "Ctrl+Enter, Ctrl+J", "Esc", "Enter", "PgUp, PgDn", "Home, End",
-                             "MENU.ZEL", "ZELMENU1.ANS", "CD.DAT", "Exit status:", "  0 ", "  1 ", "  2 ", "128+n",
-                             "man menu"})
+    for (const char* part :
+         {"--help", "--version", "Ctrl+Enter, Ctrl+J", "Esc", "Enter", "PgUp, PgDn", "Home, End", "MENU.ZEL",
+          "ZELMENU1.ANS", "CD.DAT", "Exit status:", "  0 ", "  1 ", "  2 ", "128+n", "man menu"})
         EXPECT_NE(help.find(part), std::string::npos) << "missing " << part << " in:\n" << help;
     size_t start = 0;
     while (start < help.size()) {
