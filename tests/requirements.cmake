@@ -24,7 +24,9 @@ endif()
 set(MENU_TEST_PROGRAMS
   tmux=tmux
   dpkg-deb=dpkg
-  dpkg-shlibdeps=dpkg-dev)
+  dpkg-shlibdeps=dpkg-dev
+  readelf=binutils
+  setsid=util-linux)
 foreach(entry ${MENU_TEST_PROGRAMS})
   string(REPLACE "=" ";" entry ${entry})
   list(GET entry 0 program)

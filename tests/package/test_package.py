@@ -120,6 +120,14 @@ class Package(unittest.TestCase):
             copyright = f.read()
         self.assertTrue(copyright.startswith("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"))
         self.assertRegex(copyright, r"\nFiles: \*\nCopyright: .+\nLicense: \S+\n .+")
+        with open(os.path.join(os.environ["MENU_SOURCE_DIR"], "LICENSE")) as f:
+            licence = [line.strip() for line in f.read().strip().splitlines()]
+        paragraph = copyright.split("\nLicense: ", 1)[1].splitlines()[1:]
+        self.assertEqual([line.strip() if line != " ." else "" for line in paragraph], licence)
+        # Stripped, as Debian ships programs.
+        sections = run("readelf", "-S", "-W", os.path.join(root, "usr/bin/menu"))
+        self.assertNotIn(".debug_info", sections)
+        self.assertIn(".text", sections)
         with open(os.path.join(os.environ["MENU_SOURCE_DIR"], "demo", "ZELMENU1.ANS"), "rb") as f:
             picture = f.read()
         with open(os.path.join(root, "usr/share/zelmenu/ZELMENU1.ANS"), "rb") as f:
