@@ -442,15 +442,16 @@ def table(results, idle_seconds):
                                            per_key(label, key, "last_ms")),
                 "-", "only the cells that change", extra <= max(4, changed // 10))
 
-    idle = [r["idle"] for r in results["menu"]]
-    echo_idle = [r["idle"] for r in results["echo-floor"]]
-    cpu = max(i["cpu_pct"] for i in idle)
-    row("idle %g s on the first screen: CPU %% (ticks, highest run; schedstat median)" % idle_seconds,
-        "%.1f; %.4f" % (cpu, median(i["cpu_pct_sched"] for i in idle)), "-", "0.0", cpu == 0.0)
-    wakeups_max = max(i["wakeups_per_s"] for i in idle)
-    row("idle %g s: wake-ups per second (median, highest); bytes sent" % idle_seconds,
-        "%.1f, %.1f; %d" % (median(i["wakeups_per_s"] for i in idle), wakeups_max, max(i["bytes"] for i in idle)),
-        "%.1f (echo)" % median(i["wakeups_per_s"] for i in echo_idle), "under 1", wakeups_max < 1.0)
+    idle = [r["idle"] for r in results["menu"] if "idle" in r]
+    echo_idle = [r["idle"] for r in results["echo-floor"] if "idle" in r]
+    if idle:
+        cpu = max(i["cpu_pct"] for i in idle)
+        row("idle %g s on the first screen: CPU %% (ticks, highest run; schedstat median)" % idle_seconds,
+            "%.1f; %.4f" % (cpu, median(i["cpu_pct_sched"] for i in idle)), "-", "0.0", cpu == 0.0)
+        wakeups_max = max(i["wakeups_per_s"] for i in idle)
+        row("idle %g s: wake-ups per second (median, highest); bytes sent" % idle_seconds,
+            "%.1f, %.1f; %d" % (median(i["wakeups_per_s"] for i in idle), wakeups_max, max(i["bytes"] for i in idle)),
+            "%.1f (echo)" % median(i["wakeups_per_s"] for i in echo_idle), "under 1", wakeups_max < 1.0)
 
     hwm = max(r["VmHWM_kB"] for r in results["menu"])
     row("peak memory VmHWM, kB (highest run, after the keys)", "%d" % hwm,
