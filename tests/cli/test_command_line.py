@@ -9,8 +9,10 @@ import os
 import pty
 import re
 import select
+import shutil
 import subprocess
 import sys
+import tempfile
 import termios
 import unittest
 
@@ -18,9 +20,13 @@ BINARY = os.path.abspath(sys.argv[1])
 HINT = "Try 'menu --help' for more information.\n"
 
 
+# A directory of its own: a menu that started after all would write its files there.
+WORKDIR = tempfile.mkdtemp(prefix="menu-cli-")
+
+
 def run(*words, stdout=subprocess.PIPE):
     return subprocess.run([BINARY, *words], stdin=subprocess.DEVNULL, stdout=stdout,
-                          stderr=subprocess.PIPE, timeout=10)
+                          stderr=subprocess.PIPE, timeout=10, cwd=WORKDIR)
 
 
 class CommandLine(unittest.TestCase):
@@ -85,7 +91,7 @@ class CommandLine(unittest.TestCase):
                 master, slave = pty.openpty()
                 before = termios.tcgetattr(slave)
                 process = subprocess.Popen([BINARY, *words], stdin=slave, stdout=slave, stderr=slave,
-                                           close_fds=True)
+                                           close_fds=True, cwd=WORKDIR)
                 status = process.wait(timeout=10)
                 after = termios.tcgetattr(slave)
                 os.close(slave)
@@ -115,5 +121,12 @@ class CommandLine(unittest.TestCase):
         self.assertNotRegex(source, r"zelmenu \d")
 
 
+    def test_nothing_was_written(self):
+        self.assertEqual(os.listdir(WORKDIR), [])
+
+
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0]])
+    try:
+        unittest.main(argv=[sys.argv[0]])
+    finally:
+        shutil.rmtree(WORKDIR)
