@@ -35,7 +35,9 @@ asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMENU_SANITIZE=ON $(TEST_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
+# The terminal emulators and X tools of tests/terminals are for this run alone.
 test-normal: build
+	@$(ENSURE) terminals
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 test-asan: asan

@@ -13,6 +13,11 @@ test="pkg-config libgtest-dev libvterm-dev tmux python3 python3-pyte dpkg-dev qe
 package="dpkg-dev"
 bench="libbenchmark-dev python3"
 fuzz="clang libclang-rt-14-dev"
+# The real terminal emulators of tests/terminals, the X server they draw on, the
+# key sender, the screenshots, GNOME Terminal's D-Bus and settings, software OpenGL
+# for kitty and alacritty, a fixed font: for the normal build's test run alone.
+terminals="xterm rxvt-unicode stterm mlterm kitty alacritty gnome-terminal konsole screen
+ xvfb xdotool x11-apps dbus-daemon libglib2.0-bin dconf-service libgl1-mesa-dri fonts-dejavu-core"
 
 need=""
 kernel=no
@@ -23,7 +28,8 @@ for part in "$@"; do
     package) need="$need $package" ;;
     bench) need="$need $bench" ;;
     fuzz) need="$need $fuzz" ;;
-    *) echo "ensure-packages.sh: no such part: $part (build, test, package, bench, fuzz)" >&2; exit 2 ;;
+    terminals) need="$need $terminals" ;;
+    *) echo "ensure-packages.sh: no such part: $part (build, test, package, bench, fuzz, terminals)" >&2; exit 2 ;;
     esac
 done
 

@@ -1,0 +1,398 @@
+"""The menu in real terminal emulators under Xvfb, one scripted session per
+terminal, all terminals at once, each on a display of its own:
+
+  first screen      the first screen without COLORTERM, every cell nearest its own
+                    colour of the palette the test gives the terminal, erased cells
+                    black (the default background is light, so holes show)
+  truecolor         the same screen with COLORTERM=truecolor: the VGA values exactly,
+                    erased cells #000000 (in GNU screen, which drops 24-bit colour,
+                    the palette again)
+  Ctrl+J            opens the item editor; a name typed there is in MENU.ZEL
+  Ctrl+Enter        the same through Ctrl+Enter, with the terminal's setting applied
+                    where it needs one (none exists for GNOME Terminal)
+  resize            shrinking the window below 80 x 25 and growing it back gives
+                    every cell back
+  Esc               ends with status 0, `stty -a` as before
+
+Usage: test_terminals.py MENU_BINARY [terminal ...]; the matrix goes to stdout.
+"""
+import concurrent.futures
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xsession as xs  # noqa: E402
+
+FONT = "DejaVu Sans Mono"
+
+
+def xterm_argv(session, inner, extra=()):
+    resources = ["*color%d: %s" % (i, c) for i, c in enumerate(xs.ansi_palette())]
+    resources += ["*cursorBlink: false", "*scrollBar: false", "*internalBorder: 2"]
+    argv = ["xterm", "-geometry", "80x25", "-fa", FONT, "-fs", "11",
+            "-bg", "#" + xs.DEFAULT_BG, "-fg", "#" + xs.DEFAULT_FG]
+    for r in resources:
+        argv += ["-xrm", r]
+    return argv + list(extra) + ["-e"] + inner
+
+
+def xterm(session, inner):
+    return xterm_argv(session, inner), {}
+
+
+def urxvt(session, inner):
+    argv = ["urxvt", "-geometry", "80x25", "-fn", "xft:%s:pixelsize=15" % FONT, "+sb",
+            "-bg", "#" + xs.DEFAULT_BG, "-fg", "#" + xs.DEFAULT_FG,
+            "-keysym.C-Return", "\\033[13;5u"]
+    for i, c in enumerate(xs.ansi_palette()):
+        argv += ["-color%d" % i, c]
+    return argv + ["-e"] + inner, {}
+
+
+def st(session, inner):
+    # st's colours are compiled in; the wrapper sets the palette with OSC 4, 10 and 11.
+    return ["st", "-g", "80x25", "-f", "%s:pixelsize=15" % FONT, "-e"] + inner, {}
+
+
+def osc_palette():
+    sets = "".join("\\033]4;%d;%s\\007" % (i, c) for i, c in enumerate(xs.ansi_palette()))
+    return "printf '%s\\033]10;#%s\\007\\033]11;#%s\\007'" % (sets, xs.DEFAULT_FG, xs.DEFAULT_BG)
+
+
+def mlterm(session, inner):
+    conf = os.path.join(session.config, ".mlterm")
+    os.makedirs(conf, exist_ok=True)
+    with open(os.path.join(conf, "main"), "w") as f:
+        f.write("fontsize=15\ntype=xft\nuse_anti_alias=true\nscrollbar_mode=none\n"
+                "bg_color=#%s\nfg_color=#%s\n" % (xs.DEFAULT_BG, xs.DEFAULT_FG))
+    with open(os.path.join(conf, "aafont"), "w") as f:
+        f.write("DEFAULT=%s-15\nISO10646_UCS4_1=%s-15\n" % (FONT, FONT))
+    with open(os.path.join(conf, "color"), "w") as f:
+        names = ["black", "red", "green", "yellow", "blue", "magenta", "cyan", "white"]
+        for i, c in enumerate(xs.ansi_palette()):
+            f.write("%s=%s\n" % (names[i] if i < 8 else "hl_" + names[i - 8], c))
+    return ["mlterm", "-g", "80x25", "-e"] + inner, {}
+
+
+def kitty(session, inner):
+    conf = os.path.join(session.config, "kitty.conf")
+    with open(conf, "w") as f:
+        f.write("font_family %s\nfont_size 11\nremember_window_size no\n"
+                "initial_window_width 80c\ninitial_window_height 25c\nwindow_padding_width 0\n"
+                "placement_strategy top-left\ncursor_blink_interval 0\nenable_audio_bell no\n"
+                "linux_display_server x11\nupdate_check_interval 0\nbackground #%s\nforeground #%s\n"
+                % (FONT, xs.DEFAULT_BG, xs.DEFAULT_FG))
+        for i, c in enumerate(xs.ansi_palette()):
+            f.write("color%d %s\n" % (i, c))
+    return ["kitty", "--config", conf, "--"] + inner, {"LIBGL_ALWAYS_SOFTWARE": "1"}
+
+
+def alacritty(session, inner):
+    conf = os.path.join(session.config, "alacritty.yml")
+    names = ["black", "red", "green", "yellow", "blue", "magenta", "cyan", "white"]
+    pal = xs.ansi_palette()
+    with open(conf, "w") as f:
+        f.write("window:\n  dimensions: {columns: 80, lines: 25}\n  padding: {x: 0, y: 0}\n"
+                "font:\n  normal: {family: %s}\n  size: 11\n"
+                "cursor:\n  blinking: Never\n"
+                "colors:\n  primary: {background: '#%s', foreground: '#%s'}\n" % (FONT, xs.DEFAULT_BG, xs.DEFAULT_FG))
+        f.write("  normal: {%s}\n" % ", ".join("%s: '%s'" % (n, pal[i]) for i, n in enumerate(names)))
+        f.write("  bright: {%s}\n" % ", ".join("%s: '%s'" % (n, pal[i + 8]) for i, n in enumerate(names)))
+        f.write("key_bindings:\n  - { key: Return, mods: Control, chars: \"\\x1b[13;5u\" }\n")
+    return ["alacritty", "--config-file", conf, "-e"] + inner, {"LIBGL_ALWAYS_SOFTWARE": "1"}
+
+
+GNOME_PROFILE = "/org/gnome/terminal/legacy/profiles:/:b1dcc9dd-5262-4d8d-a863-c897e6d979b9/"
+
+
+def gnome_terminal(session, inner):
+    palette = "[" + ", ".join("'%s'" % c for c in xs.ansi_palette()) + "]"
+    settings = {
+        "use-theme-colors": "false", "palette": palette,
+        "background-color": "'#%s'" % xs.DEFAULT_BG, "foreground-color": "'#%s'" % xs.DEFAULT_FG,
+        "use-system-font": "false", "font": "'%s 11'" % FONT, "scrollbar-policy": "'never'",
+        "default-size-columns": "80", "default-size-rows": "25", "audible-bell": "false",
+        "cursor-blink-mode": "'off'", "bold-is-bright": "false",
+    }
+    script = "".join("dconf write %s%s %s\n" % (GNOME_PROFILE, k, xs.quote([v])) for k, v in settings.items())
+    script += "dconf write /org/gnome/terminal/legacy/default-show-menubar false\n"
+    script += "dconf write /org/gnome/terminal/legacy/headerbar false\n"
+    script += "exec gnome-terminal --wait --geometry=80x25 -- %s\n" % xs.quote(inner)
+    path = session.path("gnome.sh")
+    with open(path, "w") as f:
+        f.write(script)
+    return ["dbus-run-session", "--", "sh", path], {"GDK_BACKEND": "x11", "GSETTINGS_BACKEND": "dconf"}
+
+
+def konsole(session, inner):
+    data = os.path.join(session.config, ".local", "share", "konsole")
+    os.makedirs(data, exist_ok=True)
+    with open(os.path.join(data, "Test.colorscheme"), "w") as f:
+        f.write("[General]\nDescription=Test\nOpacity=1\n\n")
+        f.write("[Background]\nColor=%s\n\n[Foreground]\nColor=%s\n\n" % (
+            ",".join(str(v) for v in xs.rgb(xs.DEFAULT_BG)), ",".join(str(v) for v in xs.rgb(xs.DEFAULT_FG))))
+        f.write("[BackgroundIntense]\nColor=%s\n\n[ForegroundIntense]\nColor=%s\n\n" % (
+            ",".join(str(v) for v in xs.rgb(xs.DEFAULT_BG)), ",".join(str(v) for v in xs.rgb(xs.DEFAULT_FG))))
+        for i, c in enumerate(xs.ansi_palette()):
+            section = "Color%d%s" % (i % 8, "Intense" if i >= 8 else "")
+            f.write("[%s]\nColor=%s\n\n" % (section, ",".join(str(v) for v in xs.rgb(c[1:]))))
+    # Konsole's default key table with Ctrl+Enter added.
+    keytab = open("/usr/share/konsole/default.keytab").read() if os.path.exists(
+        "/usr/share/konsole/default.keytab") else ""
+    with open(os.path.join(data, "menu.keytab"), "w") as f:
+        f.write('keyboard "menu"\nkey Return+Control-Shift : "\\E[13;5u"\n')
+        for line in keytab.splitlines():
+            if not line.startswith("keyboard "):
+                f.write(line + "\n")
+    with open(os.path.join(data, "Test.profile"), "w") as f:
+        f.write("[Appearance]\nColorScheme=Test\nFont=%s,11,-1,5,50,0,0,0,0,0\n\n"
+                "[General]\nName=Test\nTerminalColumns=80\nTerminalRows=25\n\n"
+                "[Keyboard]\nKeyBindings=menu\n\n[Scrolling]\nScrollBarPosition=2\n\n"
+                "[Terminal Features]\nBlinkingCursorEnabled=false\n" % FONT)
+    rc = os.path.join(session.config, ".config")
+    os.makedirs(rc, exist_ok=True)
+    with open(os.path.join(rc, "konsolerc"), "w") as f:
+        f.write("[Desktop Entry]\nDefaultProfile=Test.profile\n\n[MainWindow]\nMenuBar=Disabled\nToolBarsMovable=Disabled\n"
+                "\n[KonsoleWindow]\nShowMenuBarByDefault=false\n\n[TabBar]\nTabBarVisibility=AlwaysHideTabBar\n")
+    return ["konsole", "--profile", "Test", "--hide-menubar", "--hide-tabbar", "--nofork", "-e"] + inner, {
+        "QT_QPA_PLATFORM": "xcb", "KDE_FULL_SESSION": ""}
+
+
+SCREEN_TERMCAP = "termcapinfo xterm* 'ti=\\E[?1049h\\E[>4;1m:te=\\E[>4m\\E[?1049l'"
+
+
+def screen(session, inner):
+    conf = session.path("screenrc")
+    with open(conf, "w") as f:
+        f.write("startup_message off\nvbell off\ndefutf8 on\n%s\n" % SCREEN_TERMCAP)
+    return xterm_argv(session, ["screen", "-c", conf, "-S", "menu-test"] + inner), {"SCREENDIR": session.path("screens")}
+
+
+def tmux(session, inner):
+    conf = session.path("tmux.conf")
+    with open(conf, "w") as f:
+        f.write("set -g status off\nset -s extended-keys on\nset -sg escape-time 10\n"
+                "set -g default-terminal tmux-256color\nset -as terminal-features 'xterm*:RGB'\n")
+    return xterm_argv(session, ["tmux", "-L", "menu-test", "-f", conf, "new-session"] + [xs.quote(inner)]), {
+        "TMUX_TMPDIR": session.path()}
+
+
+# The table: each terminal, its Debian package, how it is started, and what its
+# Ctrl+Enter needs ("as installed", the setting the start function applies, or
+# None where no setting exists). truecolor: what COLORTERM=truecolor must show.
+TERMINALS = [
+    dict(name="xterm", package="xterm", start=xterm, ctrl_enter="as installed"),
+    dict(name="rxvt-unicode", package="rxvt-unicode", start=urxvt,
+         ctrl_enter="keysym resource URxvt.keysym.C-Return: \\033[13;5u"),
+    dict(name="st", package="stterm", start=st, setup=osc_palette(), ctrl_enter=None,
+         note="key table compiled in"),
+    dict(name="mlterm", package="mlterm", start=mlterm, ctrl_enter="as installed"),
+    dict(name="kitty", package="kitty", start=kitty, ctrl_enter="as installed"),
+    dict(name="alacritty", package="alacritty", start=alacritty,
+         ctrl_enter="key binding Return+Control chars \\x1b[13;5u"),
+    dict(name="GNOME Terminal", package="gnome-terminal", start=gnome_terminal, ctrl_enter=None),
+    dict(name="Konsole", package="konsole", start=konsole,
+         ctrl_enter="key table line key Return+Control-Shift : \"\\E[13;5u\""),
+    dict(name="GNU screen in xterm", package="screen", start=screen, truecolor="palette",
+         ctrl_enter="termcapinfo line for the outer xterm"),
+    dict(name="tmux in xterm", package="tmux", start=tmux, ctrl_enter="set -s extended-keys on"),
+]
+
+CHECKS = ["starts", "first screen", "Ctrl+J", "Ctrl+Enter", "resize", "Esc", "truecolor"]
+
+
+def version(package):
+    out = subprocess.run(["dpkg-query", "-W", "-f", "${Version}", package], capture_output=True, text=True)
+    return out.stdout.strip() or "missing"
+
+
+def record_name(session, dirname, entry=1):
+    with open(session.path(dirname, "MENU.ZEL"), "rb") as f:
+        data = f.read()
+    return data[(entry - 1) * 240:(entry - 1) * 240 + 80]
+
+
+def menu_shown(cells):
+    return xs.ink_matches(cells, 24, 1, ms_legend(24)) and xs.ink_matches(cells, 25, 1, ms_legend(25))
+
+
+def ms_legend(row):
+    return xs.ms.LEGEND[row][0]
+
+
+def editor_shown(cells):
+    return xs.ink_matches(cells, 1, 1, xs.EDITOR_TOP) and xs.ink_matches(cells, 16, 1, xs.EDITOR_ROW16)
+
+
+def edit_name(session, key, name):
+    """Opens the editor on the highlighted entry with key, types a new name and
+    leaves with Esc (which saves). A description of what went wrong, or None."""
+    session.keys(key)
+    opened, cells = session.wait(editor_shown, timeout=4)
+    if not opened:
+        # The key arrived as Enter and ran the entry (the default entry 1 opens the
+        # interpreter): leave it and let the menu come back.
+        session.type("EXIT")
+        session.keys("Return")
+        session.wait(menu_shown, timeout=5)
+        return "the item editor did not open"
+    session.keys("1")
+    if not session.wait(lambda c: xs.ink_matches(c, 21, 1, " > "), timeout=4)[0]:
+        return "no name prompt after 1"
+    session.type(name)
+    session.keys("Return")
+    if not session.wait(lambda c: editor_shown(c) and not c[21][2].ink, timeout=4)[0]:
+        return "the editor did not come back after the name"
+    session.keys("Escape")
+    if not session.wait(menu_shown, timeout=6)[0]:
+        return "the list did not come back after Esc"
+    saved = record_name(session, "one")
+    if saved != name.encode().ljust(80):
+        return "record 1 holds %r" % saved.rstrip()
+    return None
+
+
+def run_session(terminal, menu):
+    results = {check: "not reached" for check in CHECKS}
+    session = xs.Session(terminal, menu)
+    try:
+        if not session.start():
+            with open(session.path("terminal.log")) as f:
+                results["starts"] = "no 80 x 25 grid appeared: " + f.read()[-300:].replace("\n", " | ")
+            return results
+        results["starts"] = "ok"
+        session.keys("Return")
+
+        palette = xs.Palette(xs.PALETTE)
+        expected = xs.first_screen()
+        same, cells = session.wait(lambda c: not xs.compare(c, expected, palette), timeout=10)
+        results["first screen"] = "ok" if same else xs.summary(xs.compare(cells, expected, palette))
+        if not session.wait(menu_shown, timeout=2)[0]:
+            return results
+
+        problem = edit_name(session, "ctrl+j", "Jay")
+        results["Ctrl+J"] = problem or "ok"
+
+        if terminal["ctrl_enter"] is None:
+            results["Ctrl+Enter"] = "no setting exists" if terminal["name"] == "GNOME Terminal" else "not tested"
+        else:
+            problem = edit_name(session, "ctrl+Return", "Entered")
+            results["Ctrl+Enter"] = problem or "ok"
+
+        results["resize"] = resize_check(session)
+
+        session.keys("Escape")
+        status = session.wait_file("status.one", timeout=8)
+        with open(session.path("stty.before")) as f:
+            before = f.read()
+        after = session.wait_file("stty.after", timeout=2)
+        if status is None:
+            results["Esc"] = "the menu did not end"
+        elif status.strip() != "0":
+            results["Esc"] = "status %s" % status.strip()
+        elif before != after:
+            results["Esc"] = "stty -a differs: %s" % diff_words(before, after)
+        else:
+            results["Esc"] = "ok"
+        if status is None:
+            return results
+
+        exact = terminal.get("truecolor") != "palette"
+        palette = xs.Palette(xs.VGA, exact=True) if exact else xs.Palette(xs.PALETTE)
+        same, cells = session.wait(lambda c: not xs.compare(c, expected, palette), timeout=10)
+        results["truecolor"] = ("ok" if same else xs.summary(xs.compare(cells, expected, palette))) + (
+            "" if exact else " (palette: screen drops 24-bit colour)" if same else "")
+        session.keys("Escape")
+        session.wait_file("status.two", timeout=5)
+        return results
+    except Exception as e:  # a harness failure is a failed check, never a skip
+        for check, value in results.items():
+            if value == "not reached":
+                results[check] = "harness error: %r" % e
+                break
+        return results
+    finally:
+        session.close()
+
+
+def resize_check(session):
+    """Shrinks the window to 60 x 20 cells, waits for the notice, grows it back
+    and compares every cell with the screen before."""
+    window = session.toplevel()
+    if window is None:
+        return "no window found"
+    ok, before = session.wait(menu_shown, timeout=3)
+    if not ok:
+        return "the list was not shown"
+    width, height = session.window_size(window)
+    session.resize(window, width - round(20 * session.grid.cw), height - round(5 * session.grid.ch))
+    if not session.wait(lambda c: not menu_shown(c), timeout=6)[0]:
+        return "the window did not shrink (or the menu kept its screen)"
+    time.sleep(0.3)
+    session.resize(window, width, height)
+    keys = [[c.key() for c in row[1:]] for row in before[1:]]
+
+    def same(cells):
+        return [[c.key() for c in row[1:]] for row in cells[1:]] == keys
+    ok, after = session.wait(same, timeout=8)
+    if ok:
+        return "ok"
+    differ = ["%d,%d" % (r, c) for r in range(1, xs.ROWS + 1) for c in range(1, xs.COLUMNS + 1)
+              if after[r][c].key() != before[r][c].key()]
+    return "%d cells differ after growing back: %s" % (len(differ), " ".join(differ[:8]))
+
+
+def diff_words(a, b):
+    wa, wb = a.split(), b.split()
+    return " ".join("%s->%s" % (x, y) for x, y in zip(wa, wb) if x != y)[:200] or "lengths differ"
+
+
+def matrix(rows):
+    header = ["terminal", "version"] + CHECKS
+    lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
+    for terminal, results in rows:
+        cells = [terminal["name"], version(terminal["package"])]
+        cells += [results[c] for c in CHECKS]
+        lines.append("| " + " | ".join(cells) + " |")
+    return "\n".join(lines)
+
+
+def failed(terminal, results):
+    return [c for c in CHECKS if results[c] != "ok" and not (
+        c == "Ctrl+Enter" and results[c] in ("no setting exists", "not tested"))
+        and not (c == "truecolor" and results[c].startswith("ok"))]
+
+
+def main():
+    if len(sys.argv) < 2:
+        print("usage: %s MENU_BINARY [terminal ...]" % sys.argv[0], file=sys.stderr)
+        return 2
+    menu = os.path.abspath(sys.argv[1])
+    wanted = sys.argv[2:]
+    chosen = [t for t in TERMINALS if not wanted or t["name"] in wanted or t["package"] in wanted]
+    missing = [tool for tool in ("Xvfb", "xdotool", "xwd", "dbus-run-session") if not shutil_which(tool)]
+    if missing:
+        print("missing tools: " + " ".join(missing), file=sys.stderr)
+        return 1
+    jobs = int(os.environ.get("TERMINAL_JOBS", "5"))
+    started = time.monotonic()
+    with concurrent.futures.ProcessPoolExecutor(max_workers=jobs) as pool:
+        futures = [pool.submit(run_session, t, menu) for t in chosen]
+        rows = [(t, f.result()) for t, f in zip(chosen, futures)]
+    print(matrix(rows))
+    print("%d terminals in %.1f s" % (len(chosen), time.monotonic() - started))
+    bad = [(t["name"], failed(t, r)) for t, r in rows if failed(t, r)]
+    for name, checks in bad:
+        print("FAILED: %s: %s" % (name, ", ".join(checks)))
+    return 1 if bad else 0
+
+
+def shutil_which(tool):
+    import shutil
+    return shutil.which(tool)
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,471 @@
+"""The real menu binary in real terminal emulators: each terminal on an Xvfb
+display of its own, keys as real X key events (XTEST, through xdotool), the
+screen read back from screenshots (xwd) cell by cell, and the files the menu
+writes.
+
+A terminal starts a small shell script that first paints a calibration mark
+(a red cell at the top left, a green one at the bottom right) from which the
+cell grid is measured, and then runs the menu twice, recording `stty -a` and
+the exit status around the first run: once without COLORTERM, once with
+COLORTERM=truecolor, each in an empty directory of its own.
+
+Not a test script itself: test_terminals.py drives it.
+"""
+import collections
+import os
+import shlex
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+import menu_screens as ms  # noqa: E402
+
+ROWS, COLUMNS = 25, 80
+
+VGA = ["000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aaaaaa",
+       "555555", "5555ff", "55ff55", "55ffff", "ff5555", "ff55ff", "ffff55", "ffffff"]
+# The palette every terminal is given, in PC order. No value is a VGA value, so a
+# cell shown from the palette is never taken for one in 24-bit colour, nor the
+# other way round; and the default colours are far from all of them.
+PALETTE = ["202020", "2020c0", "20c020", "20c0c0", "c02020", "c020c0", "c06020", "c0c0c0",
+           "707070", "7070e0", "70e070", "70e0e0", "e07070", "e070e0", "e0e070", "e0e0e0"]
+DEFAULT_BG = "fff0d0"   # light: a cell only erased, never painted, shows as a hole
+DEFAULT_FG = "803000"
+
+
+def swap(n):
+    """PC colour n <-> ANSI colour n (bits 0 and 2 swapped)."""
+    return (n & 2) | (n & 1) << 2 | (n & 4) >> 2 | (n & 8)
+
+
+def ansi_palette():
+    """The test palette in the terminal's own (ANSI) order, as #rrggbb."""
+    return ["#" + PALETTE[swap(i)] for i in range(16)]
+
+
+def rgb(value):
+    return tuple(int(value[i:i + 2], 16) for i in (0, 2, 4))
+
+
+def distance(a, b):
+    return sum(abs(x - y) for x, y in zip(a, b))
+
+
+CODE_COLOURS = {c: i + 1 for i, c in enumerate("1234567890!@#$%")}
+SHADES = "\u2591\u2592\u2593"
+
+
+# The expected screens, from the hand-written pieces of the e2e tests -------------
+
+def blank_screen():
+    """expected[row][column] = (char, fg or None, bg); everything blank on black."""
+    return [[(" ", None, 0) for _ in range(COLUMNS + 1)] for _ in range(ROWS + 1)]
+
+
+def put(screen, row, column, text, mask, bg=0):
+    if len(mask) == 1:
+        mask = mask * len(text)
+    for i, (ch, code) in enumerate(zip(text, mask)):
+        fg = None if ch == " " or code == "." else CODE_COLOURS[code]
+        screen[row][column + i] = (ch, fg, bg)
+
+
+def first_screen():
+    """The menu started in an empty directory: the complaint about the missing
+    picture, the default list with the bar on entry 1 and the thumb, the legend."""
+    s = blank_screen()
+    put(s, 1, 1, "File not found - ZELMENU1.ANS", "7")
+    for entry in range(1, 18):
+        if entry == 1:
+            put(s, 3, 51, ms.bar_text(1), "$", bg=1)
+        else:
+            put(s, 2 + entry, 51, *ms.list_row(entry))
+    put(s, 3, 78, ms.THUMB, "%")
+    for row, (text, mask) in ms.LEGEND.items():
+        put(s, row, 1, text, mask)
+    return s
+
+
+EDITOR_TOP = "To set up the menu for a program, you must know three things:  The name of"
+EDITOR_ROW16 = "  3) Working Directory"
+
+
+# Screenshots -----------------------------------------------------------------
+
+class Shot:
+    """One xwd picture of the whole display (24-bit TrueColor, 32 bits a pixel)."""
+
+    def __init__(self, data):
+        header = struct.unpack(">25I", data[:100])
+        size, depth, self.width, self.height = header[0], header[3], header[4], header[5]
+        lsb, bpp, stride, ncolours = header[7] == 0, header[11], header[12], header[19]
+        if depth != 24 or bpp != 32 or stride != self.width * 4:
+            raise RuntimeError("unexpected xwd picture: depth %d, %d bits a pixel" % (depth, bpp))
+        start = size + 12 * ncolours
+        pixels = memoryview(data)[start:start + stride * self.height]
+        self.pixels = pixels.cast("I") if lsb == (sys.byteorder == "little") else None
+        if self.pixels is None:
+            raise RuntimeError("xwd byte order differs from this machine's")
+
+    @staticmethod
+    def colour(value):
+        return ((value >> 16) & 255, (value >> 8) & 255, value & 255)
+
+    def pixel(self, x, y):
+        return self.colour(self.pixels[y * self.width + x])
+
+    def box(self, want, tolerance=40):
+        """The bounding box (x0, y0, x1, y1) of the pixels near colour want."""
+        w = self.width
+        xs, ys = [], []
+        for y in range(self.height):
+            row = self.pixels[y * w:(y + 1) * w]
+            for value in set(row):
+                if distance(self.colour(value), want) <= tolerance:
+                    hits = [x for x, v in enumerate(row) if v == value]
+                    xs += [hits[0], hits[-1]]
+                    ys.append(y)
+        if not xs:
+            return None
+        return min(xs), min(ys), max(xs) + 1, max(ys) + 1
+
+    def counts(self, x0, y0, x1, y1):
+        c = collections.Counter()
+        w = self.width
+        for y in range(y0, y1):
+            c.update(self.pixels[y * w + x0:y * w + x1])
+        return c
+
+
+class Grid:
+    """Where cell (row, column) lies in the picture, from the calibration marks."""
+
+    def __init__(self, first, last):
+        self.x0, self.y0 = first[0], first[1]
+        self.cw = (last[0] - first[0]) / (COLUMNS - 1)
+        self.ch = (last[1] - first[1]) / (ROWS - 1)
+        self.width, self.height = first[2] - first[0], first[3] - first[1]
+
+    def plausible(self):
+        return (self.cw >= 4 and self.ch >= 8 and abs(self.width - self.cw) <= 1.5
+                and abs(self.height - self.ch) <= 1.5)
+
+    def rect(self, row, column):
+        x = self.x0 + round((column - 1) * self.cw)
+        y = self.y0 + round((row - 1) * self.ch)
+        return x, y, x + round(self.cw), y + round(self.ch)
+
+    def pixel_size(self):
+        return round(COLUMNS * self.cw), round(ROWS * self.ch)
+
+
+class Cell:
+    """A cell as the picture shows it: the background (its most common colour),
+    whether it holds ink, and the ink colour (the one farthest from the background)."""
+    __slots__ = ("bg", "ink", "fg", "colours")
+
+    def __init__(self, counts):
+        self.colours = counts
+        bg, _ = counts.most_common(1)[0]
+        self.bg = Shot.colour(bg)
+        far = max(counts, key=lambda v: distance(Shot.colour(v), self.bg))
+        self.fg = Shot.colour(far)
+        self.ink = distance(self.fg, self.bg) > 90
+
+    def key(self):
+        return self.bg, self.ink, self.fg if self.ink else None
+
+
+def read_cells(shot, grid):
+    cells = [[None] * (COLUMNS + 1) for _ in range(ROWS + 1)]
+    for r in range(1, ROWS + 1):
+        for c in range(1, COLUMNS + 1):
+            x0, y0, x1, y1 = grid.rect(r, c)
+            # One pixel in from each side: glyphs may reach into their neighbours.
+            x0, x1 = min(x0 + 1, x1 - 1), max(x1 - 1, x0 + 1)
+            y0, y1 = min(y0 + 1, y1 - 1), max(y1 - 1, y0 + 1)
+            cells[r][c] = Cell(shot.counts(max(0, x0), max(0, y0), min(shot.width, x1), min(shot.height, y1)))
+    return cells
+
+
+class Palette:
+    """Names the colour of a pixel. From a palette the terminal maps colours to:
+    the nearest of its 16 colours, or "default" when the terminal's default
+    background or foreground is nearer. In exact mode (24-bit colour): the colour
+    index only within tolerance of its value, else the value itself."""
+
+    def __init__(self, values, exact=False):
+        self.values = [rgb(v) for v in values]
+        self.exact = exact
+        self.defaults = [rgb(DEFAULT_BG), rgb(DEFAULT_FG)]
+
+    def name(self, colour, tolerance=0):
+        best = min(range(16), key=lambda i: distance(colour, self.values[i]))
+        if self.exact:
+            return best if distance(colour, self.values[best]) <= tolerance else "#%02x%02x%02x" % colour
+        if min(distance(colour, d) for d in self.defaults) < distance(colour, self.values[best]):
+            return "default"
+        return best
+
+    def has(self, cell, index, tolerance=0):
+        """Some pixel of the cell is colour index."""
+        return any(self.name(Shot.colour(v), tolerance) == index for v in cell.colours)
+
+    def blended(self, cell, index):
+        """The ink is colour index partly covering the background, as antialiased
+        thin glyphs (a backtick, a full stop) are drawn."""
+        bg, ink, want = cell.bg, cell.fg, self.values[index]
+        span = [w - b for w, b in zip(want, bg)]
+        norm = sum(v * v for v in span)
+        if norm == 0:
+            return False
+        a = sum((i - b) * v for i, b, v in zip(ink, bg, span)) / norm
+        fit = [b + a * v for b, v in zip(bg, span)]
+        return 0.3 <= a <= 1.05 and distance(fit, ink) <= 30
+
+
+# Antialiased glyphs whose strokes may nowhere cover a whole pixel.
+THIN = "`'.,:"
+# Glyph pixels in 24-bit colour: antialiasing takes a few steps off full coverage.
+INK_TOLERANCE = 15
+
+
+def compare(cells, expected, palette, rows=range(1, ROWS + 1)):
+    """The cells that differ from the expected screen, as short descriptions."""
+    problems = []
+    tol = INK_TOLERANCE if palette.exact else 0
+    for r in rows:
+        for c in range(1, COLUMNS + 1):
+            ch, fg, bg = expected[r][c]
+            cell = cells[r][c]
+            ink = ch != " "
+            if ch in SHADES:
+                # A shade is a pattern of both colours: both must be there.
+                if not (palette.has(cell, fg, tol) and palette.has(cell, bg)):
+                    problems.append("%d,%d %r: colours %s/%s, expected %s on %s"
+                                    % (r, c, ch, palette.name(cell.fg, tol), palette.name(cell.bg), fg, bg))
+                continue
+            got_bg = palette.name(cell.bg)
+            if cell.ink != ink:
+                problems.append("%d,%d %r: %s" % (r, c, ch, "ink where a blank belongs" if cell.ink else "no ink"))
+            elif got_bg != bg:
+                problems.append("%d,%d %r: background %s, expected %s" % (r, c, ch, got_bg, bg))
+            elif ink and fg is not None and palette.name(cell.fg, tol) != fg and not (
+                    ch in THIN and palette.blended(cell, fg)):
+                problems.append("%d,%d %r: colour %s, expected %s" % (r, c, ch, palette.name(cell.fg, tol), fg))
+    return problems
+
+
+def ink_matches(cells, row, column, text):
+    return all(cells[row][column + i].ink == (ch != " ") for i, ch in enumerate(text))
+
+
+def summary(problems, limit=6):
+    if not problems:
+        return "ok"
+    return "%d cells wrong: %s" % (len(problems), "; ".join(problems[:limit]))
+
+
+# The X display and the terminal ------------------------------------------------
+
+class Display:
+    """An Xvfb server of its own (the display number chosen by Xvfb)."""
+
+    def __init__(self, width=1280, height=900):
+        read, write = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
+             "-nolisten", "tcp", "-noreset", "+extension", "GLX"],
+            pass_fds=(write,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write)
+        number = b""
+        deadline = time.monotonic() + 20
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            part = os.read(read, 16)
+            if not part:
+                break
+            number += part
+        os.close(read)
+        if not number.strip():
+            self.close()
+            raise RuntimeError("Xvfb did not start")
+        self.name = ":" + number.decode().strip()
+
+    def env(self):
+        return {"DISPLAY": self.name}
+
+    def run(self, *args, check=True):
+        result = subprocess.run(list(args), capture_output=True, text=True,
+                                env=dict(os.environ, DISPLAY=self.name), timeout=30)
+        if check and result.returncode != 0:
+            raise RuntimeError("%s: %s" % (" ".join(args), result.stderr.strip()))
+        return result.stdout
+
+    def shot(self):
+        data = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, check=True,
+                              env=dict(os.environ, DISPLAY=self.name), timeout=30).stdout
+        return Shot(data)
+
+    def windows(self):
+        out = self.run("xdotool", "search", "--onlyvisible", "--maxdepth", "1", "--name", "", check=False)
+        return [w for w in out.split()]
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+
+WRAPPER = r"""#!/bin/sh
+# Calibration marks: a red cell at the top left, a green one at the bottom right.
+S=$1
+mark() { printf '\033[0m\033[2J\033[H\033[41m \033[25;80H\033[42m \033[0m\033[13;40H\033[?25l'; }
+%(setup)s
+mark
+read go
+printf '\033[?25h\033[H\033[2J'
+unset COLORTERM
+cd "$S/one"
+stty -a > "$S/stty.before"
+"$MENU"
+echo $? > "$S/status.one.new"; stty -a > "$S/stty.after"; mv "$S/status.one.new" "$S/status.one"
+cd "$S/two"
+COLORTERM=truecolor "$MENU"
+echo $? > "$S/status.two"
+read end
+"""
+
+
+class Session:
+    """One terminal (an entry of the table in test_terminals.py) running the
+    wrapper on a display of its own; state files in a temporary directory."""
+
+    def __init__(self, terminal, menu):
+        self.terminal = terminal
+        self.state = tempfile.mkdtemp(prefix="zelmenu-x-%s-" % terminal["name"])
+        for sub in ("one", "two", "config"):
+            os.mkdir(os.path.join(self.state, sub))
+        self.config = os.path.join(self.state, "config")
+        self.menu = menu
+        self.display = None
+        self.process = None
+        self.grid = None
+        self.log = []
+
+    def path(self, *names):
+        return os.path.join(self.state, *names)
+
+    def start(self):
+        self.display = Display()
+        wrapper = self.path("wrapper.sh")
+        with open(wrapper, "w") as f:
+            f.write(WRAPPER % {"setup": self.terminal.get("setup", "")})
+        inner = ["sh", wrapper, self.state]
+        argv, env = self.terminal["start"](self, inner)
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("COLORTERM", "TMUX", "STY", "TERM_PROGRAM", "VTE_VERSION")}
+        environment.update({"DISPLAY": self.display.name, "MENU": self.menu, "COMSPEC": "",
+                            "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "HOME": self.config,
+                            "XDG_CONFIG_HOME": os.path.join(self.config, ".config"),
+                            "XDG_RUNTIME_DIR": self.config, "NO_AT_BRIDGE": "1"})
+        environment.pop("COMSPEC")
+        environment.update(env)
+        self.process = subprocess.Popen(argv, env=environment, cwd=self.state, start_new_session=True,
+                                        stdout=open(self.path("terminal.log"), "w"), stderr=subprocess.STDOUT)
+        return self.calibrate()
+
+    def calibrate(self, timeout=30):
+        """Waits for the marks; the cell grid from them. False when they never came."""
+        red, green = rgb(PALETTE[4]), rgb(PALETTE[2])
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.3)
+            shot = self.display.shot()
+            first, last = shot.box(red), shot.box(green)
+            if first and last:
+                grid = Grid(first, last)
+                if grid.plausible():
+                    self.grid = grid
+                    self.focus()
+                    return True
+        return False
+
+    def focus(self):
+        x, y, _, _ = self.grid.rect(13, 40)
+        self.display.run("xdotool", "mousemove", str(x), str(y))
+        windows = self.display.windows()
+        if windows:
+            self.display.run("xdotool", "windowfocus", windows[-1], check=False)
+
+    def keys(self, *names):
+        """Key presses as XTEST events to the focused window (xdotool key names)."""
+        self.display.run("xdotool", "key", "--delay", "40", *names)
+
+    def type(self, text):
+        self.display.run("xdotool", "type", "--delay", "40", text)
+
+    def cells(self):
+        return read_cells(self.display.shot(), self.grid)
+
+    def wait(self, predicate, timeout=10):
+        """Screenshots until predicate(cells) is true; (True, cells) or (False, last cells)."""
+        deadline = time.monotonic() + timeout
+        cells = None
+        while True:
+            cells = self.cells()
+            if predicate(cells):
+                return True, cells
+            if time.monotonic() > deadline:
+                return False, cells
+            time.sleep(0.15)
+
+    def wait_file(self, name, timeout=10):
+        deadline = time.monotonic() + timeout
+        while not os.path.exists(self.path(name)):
+            if time.monotonic() > deadline:
+                return None
+            time.sleep(0.05)
+        with open(self.path(name)) as f:
+            return f.read()
+
+    def toplevel(self):
+        windows = self.display.windows()
+        return windows[-1] if windows else None
+
+    def window_size(self, window):
+        out = self.display.run("xdotool", "getwindowgeometry", "--shell", window)
+        values = dict(line.split("=", 1) for line in out.split())
+        return int(values["WIDTH"]), int(values["HEIGHT"])
+
+    def resize(self, window, width, height):
+        self.display.run("xdotool", "windowsize", window, str(width), str(height))
+
+    def close(self):
+        if self.process and self.process.poll() is None:
+            try:
+                os.killpg(self.process.pid, signal.SIGTERM)
+                self.process.wait(5)
+            except (ProcessLookupError, subprocess.TimeoutExpired):
+                try:
+                    os.killpg(self.process.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+        if self.display:
+            self.display.close()
+        shutil.rmtree(self.state, True)
+
+
+def quote(argv):
+    return " ".join(shlex.quote(a) for a in argv)
