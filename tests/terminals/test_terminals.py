@@ -116,9 +116,10 @@ def gnome_terminal(session, inner):
         "default-size-columns": "80", "default-size-rows": "25", "audible-bell": "false",
         "cursor-blink-mode": "'off'", "bold-is-bright": "false",
     }
-    script = "".join("dconf write %s%s %s\n" % (GNOME_PROFILE, k, xs.quote([v])) for k, v in settings.items())
-    script += "dconf write /org/gnome/terminal/legacy/default-show-menubar false\n"
-    script += "dconf write /org/gnome/terminal/legacy/headerbar false\n"
+    script = "".join("gsettings set org.gnome.Terminal.Legacy.Profile:%s %s %s\n"
+                     % (GNOME_PROFILE, k, xs.quote([v])) for k, v in settings.items())
+    script += "gsettings set org.gnome.Terminal.Legacy.Settings default-show-menubar false\n"
+    script += "gsettings set org.gnome.Terminal.Legacy.Settings headerbar false || true\n"
     script += "exec gnome-terminal --wait --geometry=80x25 -- %s\n" % xs.quote(inner)
     path = session.path("gnome.sh")
     with open(path, "w") as f:
@@ -138,14 +139,12 @@ def konsole(session, inner):
         for i, c in enumerate(xs.ansi_palette()):
             section = "Color%d%s" % (i % 8, "Intense" if i >= 8 else "")
             f.write("[%s]\nColor=%s\n\n" % (section, ",".join(str(v) for v in xs.rgb(c[1:]))))
-    # Konsole's default key table with Ctrl+Enter added.
-    keytab = open("/usr/share/konsole/default.keytab").read() if os.path.exists(
-        "/usr/share/konsole/default.keytab") else ""
+    # Konsole's default key table with Ctrl+Enter added at its end (Konsole tries
+    # the lines of a key last to first).
+    with open("/usr/share/konsole/default.keytab") as f:
+        keytab = [line for line in f.read().splitlines() if not line.startswith("keyboard ")]
     with open(os.path.join(data, "menu.keytab"), "w") as f:
-        f.write('keyboard "menu"\nkey Return+Control-Shift : "\\E[13;5u"\n')
-        for line in keytab.splitlines():
-            if not line.startswith("keyboard "):
-                f.write(line + "\n")
+        f.write('keyboard "menu"\n' + "\n".join(keytab) + '\nkey Return+Control-Shift : "\\E[13;5u"\n')
     with open(os.path.join(data, "Test.profile"), "w") as f:
         f.write("[Appearance]\nColorScheme=Test\nFont=%s,11,-1,5,50,0,0,0,0,0\n\n"
                 "[General]\nName=Test\nTerminalColumns=80\nTerminalRows=25\n\n"

@@ -105,13 +105,19 @@ class Shot:
         header = struct.unpack(">25I", data[:100])
         size, depth, self.width, self.height = header[0], header[3], header[4], header[5]
         lsb, bpp, stride, ncolours = header[7] == 0, header[11], header[12], header[19]
-        if depth != 24 or bpp != 32 or stride != self.width * 4:
+        if depth != 24 or bpp not in (24, 32) or not lsb:
             raise RuntimeError("unexpected xwd picture: depth %d, %d bits a pixel" % (depth, bpp))
         start = size + 12 * ncolours
-        pixels = memoryview(data)[start:start + stride * self.height]
-        self.pixels = pixels.cast("I") if lsb == (sys.byteorder == "little") else None
-        if self.pixels is None:
-            raise RuntimeError("xwd byte order differs from this machine's")
+        raw = data[start:start + stride * self.height]
+        if bpp == 24:
+            # Packed pixels (the server chose them once a GL client came): widened to 32 bits.
+            if stride != self.width * 3:
+                raw = b"".join(raw[y * stride:y * stride + self.width * 3] for y in range(self.height))
+            wide = bytearray(self.width * self.height * 4)
+            for i in range(3):
+                wide[i::4] = raw[i::3]
+            raw = bytes(wide)
+        self.pixels = memoryview(raw).cast("I")
 
     @staticmethod
     def colour(value):
@@ -188,7 +194,8 @@ def read_cells(shot, grid):
         for c in range(1, COLUMNS + 1):
             x0, y0, x1, y1 = grid.rect(r, c)
             # One pixel in from each side: glyphs may reach into their neighbours.
-            x0, x1 = min(x0 + 1, x1 - 1), max(x1 - 1, x0 + 1)
+            inset = 2 if grid.cw >= 8 else 1
+            x0, x1 = min(x0 + inset, x1 - 1), max(x1 - inset, x0 + 1)
             y0, y1 = min(y0 + 1, y1 - 1), max(y1 - 1, y0 + 1)
             cells[r][c] = Cell(shot.counts(max(0, x0), max(0, y0), min(shot.width, x1), min(shot.height, y1)))
     return cells
@@ -217,17 +224,30 @@ class Palette:
         """Some pixel of the cell is colour index."""
         return any(self.name(Shot.colour(v), tolerance) == index for v in cell.colours)
 
-    def blended(self, cell, index):
+    def blended(self, cell, index, low=0.3, high=1.05, residual=30):
         """The ink is colour index partly covering the background, as antialiased
         thin glyphs (a backtick, a full stop) are drawn."""
-        bg, ink, want = cell.bg, cell.fg, self.values[index]
-        span = [w - b for w, b in zip(want, bg)]
-        norm = sum(v * v for v in span)
-        if norm == 0:
-            return False
-        a = sum((i - b) * v for i, b, v in zip(ink, bg, span)) / norm
-        fit = [b + a * v for b, v in zip(bg, span)]
-        return 0.3 <= a <= 1.05 and distance(fit, ink) <= 30
+        a = along(cell.fg, cell.bg, self.values[index], residual)
+        return a is not None and low <= a <= high
+
+    def shade(self, cell, fg, bg):
+        """A shade character: its pixels are the two colours and blends of them
+        (a pattern, antialiased or not, or one translucent colour), some of them
+        mostly the ink."""
+        places = [along(Shot.colour(v), self.values[bg], self.values[fg], 30) for v in cell.colours]
+        return all(a is not None and -0.05 <= a <= 1.05 for a in places) and max(places) >= 0.5
+
+
+def along(colour, start, end, residual):
+    """Where colour lies on the way from start to end (0 to 1), or None when it
+    is farther than residual from that line."""
+    span = [e - s for e, s in zip(end, start)]
+    norm = sum(v * v for v in span)
+    if norm == 0:
+        return None
+    a = sum((c - s) * v for c, s, v in zip(colour, start, span)) / norm
+    fit = [s + a * v for s, v in zip(start, span)]
+    return a if distance(fit, colour) <= residual else None
 
 
 # Antialiased glyphs whose strokes may nowhere cover a whole pixel.
@@ -247,7 +267,7 @@ def compare(cells, expected, palette, rows=range(1, ROWS + 1)):
             ink = ch != " "
             if ch in SHADES:
                 # A shade is a pattern of both colours: both must be there.
-                if not (palette.has(cell, fg, tol) and palette.has(cell, bg)):
+                if not palette.shade(cell, fg, bg):
                     problems.append("%d,%d %r: colours %s/%s, expected %s on %s"
                                     % (r, c, ch, palette.name(cell.fg, tol), palette.name(cell.bg), fg, bg))
                 continue
@@ -257,7 +277,8 @@ def compare(cells, expected, palette, rows=range(1, ROWS + 1)):
             elif got_bg != bg:
                 problems.append("%d,%d %r: background %s, expected %s" % (r, c, ch, got_bg, bg))
             elif ink and fg is not None and palette.name(cell.fg, tol) != fg and not (
-                    ch in THIN and palette.blended(cell, fg)):
+                    ch in THIN and palette.blended(cell, fg)) and not (
+                    palette.exact and palette.blended(cell, fg, 0.8, 1.02, 12)):
                 problems.append("%d,%d %r: colour %s, expected %s" % (r, c, ch, palette.name(cell.fg, tol), fg))
     return problems
 
