@@ -38,20 +38,21 @@ def xterm_argv(session, inner, extra=()):
     return argv + list(extra) + ["-e"] + inner
 
 
-def xterm(session, inner):
+def xterm(session, inner, setting=True):
     return xterm_argv(session, inner), {}
 
 
-def urxvt(session, inner):
+def urxvt(session, inner, setting=True):
     argv = ["urxvt", "-geometry", "80x25", "-fn", "xft:%s:pixelsize=15" % FONT, "+sb",
-            "-bg", "#" + xs.DEFAULT_BG, "-fg", "#" + xs.DEFAULT_FG,
-            "-keysym.C-Return", "\\033[13;5u"]
+            "-bg", "#" + xs.DEFAULT_BG, "-fg", "#" + xs.DEFAULT_FG]
+    if setting:
+        argv += ["-keysym.C-Return", "\\033[13;5u"]
     for i, c in enumerate(xs.ansi_palette()):
         argv += ["-color%d" % i, c]
     return argv + ["-e"] + inner, {}
 
 
-def st(session, inner):
+def st(session, inner, setting=True):
     # st's colours are compiled in; the wrapper sets the palette with OSC 4, 10 and 11.
     return ["st", "-g", "80x25", "-f", "%s:pixelsize=15" % FONT, "-e"] + inner, {}
 
@@ -61,7 +62,7 @@ def osc_palette():
     return "printf '%s\\033]10;#%s\\007\\033]11;#%s\\007'" % (sets, xs.DEFAULT_FG, xs.DEFAULT_BG)
 
 
-def mlterm(session, inner):
+def mlterm(session, inner, setting=True):
     conf = os.path.join(session.config, ".mlterm")
     os.makedirs(conf, exist_ok=True)
     with open(os.path.join(conf, "main"), "w") as f:
@@ -76,7 +77,7 @@ def mlterm(session, inner):
     return ["mlterm", "-g", "80x25", "-e"] + inner, {}
 
 
-def kitty(session, inner):
+def kitty(session, inner, setting=True):
     conf = os.path.join(session.config, "kitty.conf")
     with open(conf, "w") as f:
         f.write("font_family %s\nfont_size 11\nremember_window_size no\n"
@@ -89,7 +90,7 @@ def kitty(session, inner):
     return ["kitty", "--config", conf, "--"] + inner, {"LIBGL_ALWAYS_SOFTWARE": "1"}
 
 
-def alacritty(session, inner):
+def alacritty(session, inner, setting=True):
     conf = os.path.join(session.config, "alacritty.yml")
     names = ["black", "red", "green", "yellow", "blue", "magenta", "cyan", "white"]
     pal = xs.ansi_palette()
@@ -100,14 +101,15 @@ def alacritty(session, inner):
                 "colors:\n  primary: {background: '#%s', foreground: '#%s'}\n" % (FONT, xs.DEFAULT_BG, xs.DEFAULT_FG))
         f.write("  normal: {%s}\n" % ", ".join("%s: '%s'" % (n, pal[i]) for i, n in enumerate(names)))
         f.write("  bright: {%s}\n" % ", ".join("%s: '%s'" % (n, pal[i + 8]) for i, n in enumerate(names)))
-        f.write("key_bindings:\n  - { key: Return, mods: Control, chars: \"\\x1b[13;5u\" }\n")
+        if setting:
+            f.write("key_bindings:\n  - { key: Return, mods: Control, chars: \"\\x1b[13;5u\" }\n")
     return ["alacritty", "--config-file", conf, "-e"] + inner, {"LIBGL_ALWAYS_SOFTWARE": "1"}
 
 
 GNOME_PROFILE = "/org/gnome/terminal/legacy/profiles:/:b1dcc9dd-5262-4d8d-a863-c897e6d979b9/"
 
 
-def gnome_terminal(session, inner):
+def gnome_terminal(session, inner, setting=True):
     palette = "[" + ", ".join("'%s'" % c for c in xs.ansi_palette()) + "]"
     settings = {
         "use-theme-colors": "false", "palette": palette,
@@ -127,7 +129,7 @@ def gnome_terminal(session, inner):
     return ["dbus-run-session", "--", "sh", path], {"GDK_BACKEND": "x11", "GSETTINGS_BACKEND": "dconf"}
 
 
-def konsole(session, inner):
+def konsole(session, inner, setting=True):
     data = os.path.join(session.config, ".local", "share", "konsole")
     os.makedirs(data, exist_ok=True)
     with open(os.path.join(data, "Test.colorscheme"), "w") as f:
@@ -148,8 +150,8 @@ def konsole(session, inner):
     with open(os.path.join(data, "Test.profile"), "w") as f:
         f.write("[Appearance]\nColorScheme=Test\nFont=%s,11,-1,5,50,0,0,0,0,0\n\n"
                 "[General]\nName=Test\nTerminalColumns=80\nTerminalRows=25\n\n"
-                "[Keyboard]\nKeyBindings=menu\n\n[Scrolling]\nScrollBarPosition=2\n\n"
-                "[Terminal Features]\nBlinkingCursorEnabled=false\n" % FONT)
+                "[Keyboard]\nKeyBindings=%s\n\n[Scrolling]\nScrollBarPosition=2\n\n"
+                "[Terminal Features]\nBlinkingCursorEnabled=false\n" % (FONT, "menu" if setting else "default"))
     rc = os.path.join(session.config, ".config")
     os.makedirs(rc, exist_ok=True)
     with open(os.path.join(rc, "konsolerc"), "w") as f:
@@ -162,44 +164,56 @@ def konsole(session, inner):
 SCREEN_TERMCAP = "termcapinfo xterm* 'ti=\\E[?1049h\\E[>4;1m:te=\\E[>4m\\E[?1049l'"
 
 
-def screen(session, inner):
+def screen(session, inner, setting=True):
     conf = session.path("screenrc")
     with open(conf, "w") as f:
-        f.write("startup_message off\nvbell off\ndefutf8 on\n%s\n" % SCREEN_TERMCAP)
+        f.write("startup_message off\nvbell off\ndefutf8 on\n%s\n" % (SCREEN_TERMCAP if setting else ""))
     return xterm_argv(session, ["screen", "-c", conf, "-S", "menu-test"] + inner), {"SCREENDIR": session.path("screens")}
 
 
-def tmux(session, inner):
+def tmux(session, inner, setting=True):
     conf = session.path("tmux.conf")
     with open(conf, "w") as f:
-        f.write("set -g status off\nset -s extended-keys on\nset -sg escape-time 10\n"
+        f.write("set -g status off\nset -s extended-keys %s\nset -sg escape-time 10\n" % ("on" if setting else "off") +
                 "set -g default-terminal tmux-256color\nset -as terminal-features 'xterm*:RGB'\n")
     return xterm_argv(session, ["tmux", "-L", "menu-test", "-f", conf, "new-session"] + [xs.quote(inner)]), {
         "TMUX_TMPDIR": session.path()}
 
 
-# The table: each terminal, its Debian package, how it is started, and what its
-# Ctrl+Enter needs ("as installed", the setting the start function applies, or
-# None where no setting exists). truecolor: what COLORTERM=truecolor must show.
+# The table: each terminal, its Debian package, how it is started, what
+# Ctrl+Enter does as installed ("editor": the terminal tells it apart; "Enter":
+# it sends a carriage return, so the entry runs) and the setting that makes it
+# the menu's key, which the start function applies (None where none is needed or
+# none exists; st's is compiled in and not built here). truecolor: what
+# COLORTERM=truecolor must show.
 TERMINALS = [
-    dict(name="xterm", package="xterm", start=xterm, ctrl_enter="as installed"),
-    dict(name="rxvt-unicode", package="rxvt-unicode", start=urxvt,
-         ctrl_enter="keysym resource URxvt.keysym.C-Return: \\033[13;5u"),
-    dict(name="st", package="stterm", start=st, setup=osc_palette(), ctrl_enter=None,
-         note="key table compiled in"),
-    dict(name="mlterm", package="mlterm", start=mlterm, ctrl_enter="as installed"),
-    dict(name="kitty", package="kitty", start=kitty, ctrl_enter="as installed"),
-    dict(name="alacritty", package="alacritty", start=alacritty,
-         ctrl_enter="key binding Return+Control chars \\x1b[13;5u"),
-    dict(name="GNOME Terminal", package="gnome-terminal", start=gnome_terminal, ctrl_enter=None),
-    dict(name="Konsole", package="konsole", start=konsole,
-         ctrl_enter="key table line key Return+Control-Shift : \"\\E[13;5u\""),
-    dict(name="GNU screen in xterm", package="screen", start=screen, truecolor="palette",
-         ctrl_enter="termcapinfo line for the outer xterm"),
-    dict(name="tmux in xterm", package="tmux", start=tmux, ctrl_enter="set -s extended-keys on"),
+    dict(name="xterm", package="xterm", start=xterm, as_installed="editor", setting=None),
+    dict(name="rxvt-unicode", package="rxvt-unicode", start=urxvt, as_installed="Enter",
+         setting="URxvt.keysym.C-Return: \\033[13;5u"),
+    dict(name="st", package="stterm", start=st, setup=osc_palette(), as_installed="Enter",
+         setting="config.h key table (not built here)", built_in=False),
+    dict(name="mlterm", package="mlterm", start=mlterm, as_installed="editor", setting=None),
+    dict(name="kitty", package="kitty", start=kitty, as_installed="editor", setting=None),
+    dict(name="alacritty", package="alacritty", start=alacritty, as_installed="Enter",
+         setting="key_bindings: { key: Return, mods: Control, chars: \"\\x1b[13;5u\" }"),
+    dict(name="GNOME Terminal", package="gnome-terminal", start=gnome_terminal, as_installed="Enter",
+         setting=None),
+    dict(name="Konsole", package="konsole", start=konsole, as_installed="Enter",
+         setting='key table line key Return+Control-Shift : "\\E[13;5u"'),
+    dict(name="GNU screen in xterm", package="screen", start=screen, truecolor="palette", as_installed="Enter",
+         setting="termcapinfo xterm* 'ti=\\E[?1049h\\E[>4;1m:te=\\E[>4m\\E[?1049l'"),
+    dict(name="tmux in xterm", package="tmux", start=tmux, as_installed="Enter", setting="set -s extended-keys on"),
 ]
 
-CHECKS = ["starts", "first screen", "Ctrl+J", "Ctrl+Enter", "resize", "Esc", "truecolor"]
+CHECKS = ["starts", "first screen", "Ctrl+J", "Ctrl+Enter as installed", "Ctrl+Enter with the setting",
+          "resize", "Esc", "truecolor"]
+# Results that are no failure: nothing to test.
+NOT_APPLICABLE = ("none needed", "none exists", "not built here")
+
+
+def applies(terminal):
+    """The setting is applied by the start function (and so tested)."""
+    return terminal["setting"] is not None and terminal.get("built_in", True)
 
 
 def version(package):
@@ -253,6 +267,45 @@ def edit_name(session, key, name):
     return None
 
 
+def ctrl_enter_as_installed(session, expected):
+    """What Ctrl+Enter does without a setting: the editor opens, or the key
+    arrives as Enter and runs the highlighted entry (the default entry 1 opens
+    the interpreter, left again with EXIT)."""
+    session.keys("ctrl+Return")
+    opened, _ = session.wait(editor_shown, timeout=3)
+    if opened:
+        session.keys("Escape")
+        session.wait(menu_shown, timeout=6)
+        got = "editor"
+    else:
+        if session.wait(menu_shown, timeout=0.5)[0]:
+            return "nothing happened"
+        session.type("EXIT")
+        session.keys("Return")
+        if not session.wait(menu_shown, timeout=6)[0]:
+            return "neither the editor nor the entry"
+        got = "Enter"
+    if got != expected:
+        return "%s, expected %s" % ("opens the editor" if got == "editor" else "runs the entry", expected)
+    return "ok: opens the editor" if got == "editor" else "ok: arrives as Enter (runs the entry)"
+
+
+def run_plain_session(terminal, menu):
+    """The terminal without the setting: only what Ctrl+Enter does as installed."""
+    session = xs.Session(terminal, menu, setting=False)
+    try:
+        if not session.start():
+            return "did not start without the setting"
+        session.keys("Return")
+        if not session.wait(menu_shown, timeout=10)[0]:
+            return "no menu without the setting"
+        return ctrl_enter_as_installed(session, terminal["as_installed"])
+    except Exception as e:
+        return "harness error: %r" % e
+    finally:
+        session.close()
+
+
 def run_session(terminal, menu):
     results = {check: "not reached" for check in CHECKS}
     session = xs.Session(terminal, menu)
@@ -274,11 +327,19 @@ def run_session(terminal, menu):
         problem = edit_name(session, "ctrl+j", "Jay")
         results["Ctrl+J"] = problem or "ok"
 
-        if terminal["ctrl_enter"] is None:
-            results["Ctrl+Enter"] = "no setting exists" if terminal["name"] == "GNOME Terminal" else "not tested"
-        else:
+        if applies(terminal):
             problem = edit_name(session, "ctrl+Return", "Entered")
-            results["Ctrl+Enter"] = problem or "ok"
+            results["Ctrl+Enter with the setting"] = problem or "ok"
+            results["Ctrl+Enter as installed"] = "in its own session"
+        else:
+            results["Ctrl+Enter as installed"] = ctrl_enter_as_installed(session, terminal["as_installed"])
+            results["Ctrl+Enter with the setting"] = (
+                "none needed" if terminal["as_installed"] == "editor" else
+                "not built here" if terminal["setting"] else "none exists")
+            if terminal["as_installed"] == "editor" and results["Ctrl+Enter as installed"].startswith("ok"):
+                # The edit through Ctrl+Enter is saved like the one through Ctrl+J.
+                problem = edit_name(session, "ctrl+Return", "Entered")
+                results["Ctrl+Enter as installed"] = "ok" if problem is None else problem
 
         results["resize"] = resize_check(session)
 
@@ -302,7 +363,7 @@ def run_session(terminal, menu):
         palette = xs.Palette(xs.VGA, exact=True) if exact else xs.Palette(xs.PALETTE)
         same, cells = session.wait(lambda c: not xs.compare(c, expected, palette), timeout=10)
         results["truecolor"] = ("ok" if same else xs.summary(xs.compare(cells, expected, palette))) + (
-            "" if exact else " (palette: screen drops 24-bit colour)" if same else "")
+            " (the palette: screen drops 24-bit colour)" if same and not exact else "")
         session.keys("Escape")
         session.wait_file("status.two", timeout=5)
         return results
@@ -359,9 +420,7 @@ def matrix(rows):
 
 
 def failed(terminal, results):
-    return [c for c in CHECKS if results[c] != "ok" and not (
-        c == "Ctrl+Enter" and results[c] in ("no setting exists", "not tested"))
-        and not (c == "truecolor" and results[c].startswith("ok"))]
+    return [c for c in CHECKS if not results[c].startswith("ok") and results[c] not in NOT_APPLICABLE]
 
 
 def main():
@@ -378,8 +437,13 @@ def main():
     jobs = int(os.environ.get("TERMINAL_JOBS", "5"))
     started = time.monotonic()
     with concurrent.futures.ProcessPoolExecutor(max_workers=jobs) as pool:
+        # The sessions without the setting are short: they go first.
+        plain = {t["name"]: pool.submit(run_plain_session, t, menu) for t in chosen if applies(t)}
         futures = [pool.submit(run_session, t, menu) for t in chosen]
         rows = [(t, f.result()) for t, f in zip(chosen, futures)]
+        for t, results in rows:
+            if t["name"] in plain:
+                results["Ctrl+Enter as installed"] = plain[t["name"]].result()
     print(matrix(rows))
     print("%d terminals in %.1f s" % (len(chosen), time.monotonic() - started))
     bad = [(t["name"], failed(t, r)) for t, r in rows if failed(t, r)]

@@ -371,8 +371,9 @@ class Session:
     """One terminal (an entry of the table in test_terminals.py) running the
     wrapper on a display of its own; state files in a temporary directory."""
 
-    def __init__(self, terminal, menu):
+    def __init__(self, terminal, menu, setting=True):
         self.terminal = terminal
+        self.setting = setting
         self.state = tempfile.mkdtemp(prefix="zelmenu-x-%s-" % terminal["name"])
         for sub in ("one", "two", "config"):
             os.mkdir(os.path.join(self.state, sub))
@@ -392,7 +393,7 @@ class Session:
         with open(wrapper, "w") as f:
             f.write(WRAPPER % {"setup": self.terminal.get("setup", "")})
         inner = ["sh", wrapper, self.state]
-        argv, env = self.terminal["start"](self, inner)
+        argv, env = self.terminal["start"](self, inner, setting=self.setting)
         environment = {k: v for k, v in os.environ.items()
                        if k not in ("COLORTERM", "TMUX", "STY", "TERM_PROGRAM", "VTE_VERSION")}
         environment.update({"DISPLAY": self.display.name, "MENU": self.menu, "COMSPEC": "",
