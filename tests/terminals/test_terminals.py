@@ -185,14 +185,15 @@ def tmux(session, inner, setting=True):
 # it sends a carriage return, so the entry runs) and the setting that makes it
 # the menu's key, which the start function applies (None where none is needed or
 # none exists; st's is compiled in and not built here). truecolor: what
-# COLORTERM=truecolor must show.
+# COLORTERM=truecolor must show: the VGA values exactly (the default), each cell
+# nearest its VGA colour, or the palette's colours.
 TERMINALS = [
     dict(name="xterm", package="xterm", start=xterm, as_installed="editor", setting=None),
     dict(name="rxvt-unicode", package="rxvt-unicode", start=urxvt, as_installed="Enter",
          setting="URxvt.keysym.C-Return: \\033[13;5u"),
     dict(name="st", package="stterm", start=st, setup=osc_palette(), as_installed="Enter",
          setting="config.h key table (not built here)", built_in=False),
-    dict(name="mlterm", package="mlterm", start=mlterm, as_installed="editor", setting=None),
+    dict(name="mlterm", package="mlterm", start=mlterm, as_installed="editor", setting=None, truecolor="nearest"),
     dict(name="kitty", package="kitty", start=kitty, as_installed="editor", setting=None),
     dict(name="alacritty", package="alacritty", start=alacritty, as_installed="Enter",
          setting="key_bindings: { key: Return, mods: Control, chars: \"\\x1b[13;5u\" }"),
@@ -204,6 +205,11 @@ TERMINALS = [
          setting="termcapinfo xterm* 'ti=\\E[?1049h\\E[>4;1m:te=\\E[>4m\\E[?1049l'"),
     dict(name="tmux in xterm", package="tmux", start=tmux, as_installed="Enter", setting="set -s extended-keys on"),
 ]
+
+TRUECOLOR_NOTES = {
+    "palette": "the palette: screen drops 24-bit colour",
+    "nearest": "each nearest its VGA colour: mlterm rounds 24-bit colours to its 256-colour table",
+}
 
 CHECKS = ["starts", "first screen", "Ctrl+J", "Ctrl+Enter as installed", "Ctrl+Enter with the setting",
           "resize", "Esc", "truecolor"]
@@ -359,11 +365,11 @@ def run_session(terminal, menu):
         if status is None:
             return results
 
-        exact = terminal.get("truecolor") != "palette"
-        palette = xs.Palette(xs.VGA, exact=True) if exact else xs.Palette(xs.PALETTE)
+        mode = terminal.get("truecolor", "exact")
+        palette = xs.Palette(xs.PALETTE if mode == "palette" else xs.VGA, exact=mode == "exact")
         same, cells = session.wait(lambda c: not xs.compare(c, expected, palette), timeout=10)
         results["truecolor"] = ("ok" if same else xs.summary(xs.compare(cells, expected, palette))) + (
-            " (the palette: screen drops 24-bit colour)" if same and not exact else "")
+            " (%s)" % TRUECOLOR_NOTES[mode] if same and mode != "exact" else "")
         session.keys("Escape")
         session.wait_file("status.two", timeout=5)
         return results
@@ -409,12 +415,23 @@ def diff_words(a, b):
     return " ".join("%s->%s" % (x, y) for x, y in zip(wa, wb) if x != y)[:200] or "lengths differ"
 
 
+def short(result):
+    """A result as the matrix shows it; a failure's details follow the matrix."""
+    if result == "ok" or result in NOT_APPLICABLE:
+        return result
+    if result.startswith("ok: "):
+        return result[4:]
+    if result.startswith("ok ("):
+        return "ok " + result[3:]
+    return "FAILED: " + result.split(":")[0]
+
+
 def matrix(rows):
     header = ["terminal", "version"] + CHECKS
     lines = ["| " + " | ".join(header) + " |", "|" + "---|" * len(header)]
     for terminal, results in rows:
         cells = [terminal["name"], version(terminal["package"])]
-        cells += [results[c] for c in CHECKS]
+        cells += [short(results[c]) for c in CHECKS]
         lines.append("| " + " | ".join(cells) + " |")
     return "\n".join(lines)
 
@@ -446,9 +463,10 @@ def main():
                 results["Ctrl+Enter as installed"] = plain[t["name"]].result()
     print(matrix(rows))
     print("%d terminals in %.1f s" % (len(chosen), time.monotonic() - started))
-    bad = [(t["name"], failed(t, r)) for t, r in rows if failed(t, r)]
-    for name, checks in bad:
-        print("FAILED: %s: %s" % (name, ", ".join(checks)))
+    bad = [t for t, r in rows if failed(t, r)]
+    for t, r in rows:
+        for check in failed(t, r):
+            print("FAILED: %s, %s: %s" % (t["name"], check, r[check]))
     return 1 if bad else 0
 
 
