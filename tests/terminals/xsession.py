@@ -382,7 +382,6 @@ class Session:
         self.display = None
         self.process = None
         self.grid = None
-        self.log = []
 
     def path(self, *names):
         return os.path.join(self.state, *names)
@@ -395,12 +394,12 @@ class Session:
         inner = ["sh", wrapper, self.state]
         argv, env = self.terminal["start"](self, inner, setting=self.setting)
         environment = {k: v for k, v in os.environ.items()
-                       if k not in ("COLORTERM", "TMUX", "STY", "TERM_PROGRAM", "VTE_VERSION")}
-        environment.update({"DISPLAY": self.display.name, "MENU": self.menu, "COMSPEC": "",
+                       if k not in ("COLORTERM", "COMSPEC", "TMUX", "STY", "TERM_PROGRAM", "VTE_VERSION")}
+        environment.update({"DISPLAY": self.display.name, "MENU": self.menu,
                             "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", "HOME": self.config,
                             "XDG_CONFIG_HOME": os.path.join(self.config, ".config"),
-                            "XDG_RUNTIME_DIR": self.config, "NO_AT_BRIDGE": "1"})
-        environment.pop("COMSPEC")
+                            "XDG_RUNTIME_DIR": self.config, "NO_AT_BRIDGE": "1",
+                            MARK: self.state})
         environment.update(env)
         self.process = subprocess.Popen(argv, env=environment, cwd=self.state, start_new_session=True,
                                         stdout=open(self.path("terminal.log"), "w"), stderr=subprocess.STDOUT)
@@ -475,18 +474,50 @@ class Session:
         self.display.run("xdotool", "windowsize", window, str(width), str(height))
 
     def close(self):
+        # tmux and screen servers, and terminals that fork, leave the process
+        # group: everything that carries this session's mark goes.
         if self.process and self.process.poll() is None:
             try:
                 os.killpg(self.process.pid, signal.SIGTERM)
-                self.process.wait(5)
-            except (ProcessLookupError, subprocess.TimeoutExpired):
+            except ProcessLookupError:
+                pass
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            pids = marked(self.state)
+            for pid in pids:
                 try:
-                    os.killpg(self.process.pid, signal.SIGKILL)
+                    os.kill(pid, sig)
                 except ProcessLookupError:
                     pass
+            deadline = time.monotonic() + 3
+            while pids and time.monotonic() < deadline:
+                time.sleep(0.05)
+                pids = marked(self.state)
+        if self.process:
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                pass
         if self.display:
             self.display.close()
         shutil.rmtree(self.state, True)
+
+
+MARK = "ZELMENU_X_SESSION"
+
+
+def marked(state):
+    """The processes started for the session whose state directory is state."""
+    want = ("%s=%s" % (MARK, state)).encode() + b"\0"
+    pids = []
+    for name in os.listdir("/proc"):
+        if name.isdigit() and int(name) != os.getpid():
+            try:
+                with open("/proc/%s/environ" % name, "rb") as f:
+                    if want in f.read():
+                        pids.append(int(name))
+            except OSError:
+                pass
+    return pids
 
 
 def quote(argv):
