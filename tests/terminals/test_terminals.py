@@ -4,20 +4,24 @@ terminal, all terminals at once, each on a display of its own:
   first screen      the first screen without COLORTERM, every cell nearest its own
                     colour of the palette the test gives the terminal, erased cells
                     black (the default background is light, so holes show)
-  truecolor         the same screen with COLORTERM=truecolor: the VGA values exactly,
-                    erased cells #000000 (in GNU screen, which drops 24-bit colour,
-                    the palette again)
   Ctrl+J            opens the item editor; a name typed there is in MENU.ZEL
-  Ctrl+Enter        the same through Ctrl+Enter, with the terminal's setting applied
-                    where it needs one (none exists for GNOME Terminal)
+  Ctrl+Enter        as installed: opens the editor where the terminal tells the key
+                    apart, else arrives as Enter and runs the entry (for terminals
+                    that need a setting, in a short session of its own without it);
+                    with the setting: opens the editor and the name is saved
   resize            shrinking the window below 80 x 25 and growing it back gives
                     every cell back
   Esc               ends with status 0, `stty -a` as before
+  truecolor         the first screen with COLORTERM=truecolor: the VGA values
+                    exactly, erased cells #000000 (in mlterm, which rounds 24-bit
+                    colours, each cell nearest its VGA colour; in GNU screen, which
+                    drops them, the palette)
 
 Usage: test_terminals.py MENU_BINARY [terminal ...]; the matrix goes to stdout.
 """
 import concurrent.futures
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -234,11 +238,8 @@ def record_name(session, dirname, entry=1):
 
 
 def menu_shown(cells):
-    return xs.ink_matches(cells, 24, 1, ms_legend(24)) and xs.ink_matches(cells, 25, 1, ms_legend(25))
-
-
-def ms_legend(row):
-    return xs.ms.LEGEND[row][0]
+    """The legend's last two rows: the list screen is up."""
+    return all(xs.ink_matches(cells, row, 1, xs.ms.LEGEND[row][0]) for row in (24, 25))
 
 
 def editor_shown(cells):
@@ -447,7 +448,10 @@ def main():
     menu = os.path.abspath(sys.argv[1])
     wanted = sys.argv[2:]
     chosen = [t for t in TERMINALS if not wanted or t["name"] in wanted or t["package"] in wanted]
-    missing = [tool for tool in ("Xvfb", "xdotool", "xwd", "dbus-run-session") if not shutil_which(tool)]
+    if not chosen:
+        print("no such terminal: %s" % " ".join(wanted), file=sys.stderr)
+        return 2
+    missing = [tool for tool in ("Xvfb", "xdotool", "xwd", "dbus-run-session") if not shutil.which(tool)]
     if missing:
         print("missing tools: " + " ".join(missing), file=sys.stderr)
         return 1
@@ -468,11 +472,6 @@ def main():
         for check in failed(t, r):
             print("FAILED: %s, %s: %s" % (t["name"], check, r[check]))
     return 1 if bad else 0
-
-
-def shutil_which(tool):
-    import shutil
-    return shutil.which(tool)
 
 
 if __name__ == "__main__":
