@@ -65,7 +65,9 @@ constexpr Traits TRAITS[] = {
     {TerminalKind::Konsole,       true,   true,  true,         false},
     {TerminalKind::Kitty,         true,   true,  true,         false},
     {TerminalKind::Alacritty,     true,   true,  true,         false},
-    {TerminalKind::Mlterm,        true,   true,  false,        false},
+    // mlterm rounds 24-bit colours to its 256-colour table and ignores a colour
+    // setting of more than 10 parameters, as the full 24-bit one is.
+    {TerminalKind::Mlterm,        false,  true,  true,         false},
     {TerminalKind::Rxvt,          true,   true,  true,         false},
     {TerminalKind::St,            true,   true,  true,         false},
     {TerminalKind::Tmux,          true,   true,  true,         false},

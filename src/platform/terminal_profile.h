@@ -1,7 +1,7 @@
 // Which terminal the program draws on, told from the environment, and what
 // that means for the bytes it is sent. Terminfo's bce flag is no guide here:
 // it is wrong both ways in common terminals (kitty and tmux say no yet erase
-// in the colour; mlterm says yes yet not for 24-bit colours).
+// in the colour; mlterm says yes, and its 24-bit colours are no guide either).
 #pragma once
 
 #include <string>

@@ -197,7 +197,7 @@ TERMINALS = [
          setting="URxvt.keysym.C-Return: \\033[13;5u"),
     dict(name="st", package="stterm", start=st, setup=osc_palette(), as_installed="Enter",
          setting="config.h key table (not built here)", built_in=False),
-    dict(name="mlterm", package="mlterm", start=mlterm, as_installed="editor", setting=None, truecolor="nearest"),
+    dict(name="mlterm", package="mlterm", start=mlterm, as_installed="editor", setting=None, truecolor="palette"),
     dict(name="kitty", package="kitty", start=kitty, as_installed="editor", setting=None),
     dict(name="alacritty", package="alacritty", start=alacritty, as_installed="Enter",
          setting="key_bindings: { key: Return, mods: Control, chars: \"\\x1b[13;5u\" }"),
@@ -211,8 +211,8 @@ TERMINALS = [
 ]
 
 TRUECOLOR_NOTES = {
-    "palette": "the palette: screen drops 24-bit colour",
-    "nearest": "each nearest its VGA colour: mlterm rounds 24-bit colours to its 256-colour table",
+    "palette": "the palette: screen drops 24-bit colour, mlterm rounds it and ignores the full setting",
+    "nearest": "each nearest its VGA colour",
 }
 
 CHECKS = ["starts", "first screen", "Ctrl+J", "Ctrl+Enter as installed", "Ctrl+Enter with the setting",
