@@ -9,6 +9,7 @@
 #include "platform/host.h"
 #include "platform/key_decoder.h"
 #include "platform/renderer.h"
+#include "platform/terminal_reset.h"
 #include "platform/virtual_host.h"
 
 namespace {
@@ -244,7 +245,13 @@ void FlushScreen() {
     if (!bytes.empty()) terminal->Write(bytes);
 }
 
-void HandTerminalToCommand() {
+namespace {
+
+// The screen's last changes sent and the terminal handed over as it was found,
+// with the cursor where the program's next character would go. A command gets
+// the console's scrolling rows as the terminal's scroll region, so that what it
+// prints scrolls as the console's own output does and row 25 stays.
+void HandOver(bool toCommand) {
     // What the keyboard sent before is decided now: the command's keys are
     // not the rest of an Esc sequence.
     GatherInput();
@@ -252,15 +259,21 @@ void HandTerminalToCommand() {
     FlushScreen();
     Terminal* terminal = CurrentHost().terminal;
     if (terminal == nullptr) return;
-    // The command's output begins where the program's next character would go.
-    const ScreenModel& screen = TheScreen();
-    if (!noticeShown) {
-        std::string bytes = CursorTo(screen.row, screen.column);
-        if (screen.pastEnd) bytes += "\r\n";
-        terminal->Write(bytes);
-    }
+    // The release resets the modes, which homes the cursor: it is placed after.
     terminal->Release();
+    if (noticeShown) return;
+    const ScreenModel& screen = TheScreen();
+    std::string bytes = toCommand ? "\x1b[1;" + std::to_string(SCROLL_ROWS) + "r" : "";
+    bytes += CursorTo(screen.row, screen.column);
+    if (screen.pastEnd) bytes += "\r\n";
+    terminal->Write(bytes);
 }
+
+}  // namespace
+
+void HandTerminalToCommand() { HandOver(true); }
+
+void HandTerminalOverAtTheEnd() { HandOver(false); }
 
 void TakeTerminalBack() {
     const Host& host = CurrentHost();
@@ -297,6 +310,9 @@ void TakeTerminalBack() {
     } else {
         PlaceCursor(screen, std::min(rowBefore + 1, SCREEN_ROWS), 1);
     }
+    // Only now the modes the command may have left, the scroll region of the
+    // hand-over among them: the reset moves the cursor, so it is put back.
+    host.terminal->Write(std::string(TERMINAL_RESET) + CursorTo(screen.row, screen.column));
     ForgetScreen(renderer);
 }
 

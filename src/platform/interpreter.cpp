@@ -331,7 +331,9 @@ void InterpretCommand(const std::string& line) { Interpret(line); }
 void RunInteractiveSession() {
     for (;;) {
         ScreenModel& screen = TheScreen();
-        if (screen.pastEnd || screen.column != 1) LineEnd(screen);
+        // Row 25 never scrolls: a prompt there would stay behind while the
+        // lines after it scroll up past it.
+        if (screen.pastEnd || screen.column != 1 || screen.row > SCROLL_ROWS) LineEnd(screen);
         const std::string line = ReadLine(DosText(DriveDirectory(CurrentDrive())) + ">");
         if (Interpret(line) == Outcome::Exit) return;
     }

@@ -18,7 +18,7 @@ constexpr char NO_TERMINAL_SETTINGS[] = "menu: cannot read the terminal's settin
 // program's last words), the terminal as it was found.
 void LeaveTerminal(Terminal& terminal) {
     try {
-        HandTerminalToCommand();
+        HandTerminalOverAtTheEnd();
     } catch (...) {
         // The terminal goes back in any case.
     }

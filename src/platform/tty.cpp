@@ -15,14 +15,18 @@
 #include <ctime>
 #include <fcntl.h>
 
+#include "platform/terminal_reset.h"
+
 namespace {
 
-// The restore sequence, in the same order at every way out: colours, key modes
-// (xterm's modifyOtherKeys, then the kitty protocol's flags), cursor, autowrap.
-// The termios goes back after these bytes.
-constexpr char RELEASE_BYTES[] = "\x1b[0m\x1b[>4m\x1b[<u\x1b[?25h\x1b[?7h";
+// The restore sequence, in the same order at every way out: the terminal's
+// ordinary modes (colours among them), the key modes (xterm's modifyOtherKeys,
+// then the kitty protocol's flags), the cursor shown. The termios goes back
+// after these bytes; the cursor is placed after them, as the reset homes it.
+constexpr char RELEASE_BYTES[] = "\x1b[>4m\x1b[<u\x1b[?25h";
 // Its mirror: modifyOtherKeys level 1 and the kitty protocol's first flag, so
-// that Ctrl+Enter arrives as a key of its own; the cursor hidden.
+// that Ctrl+Enter arrives as a key of its own; the cursor hidden. Nothing that
+// moves the cursor: after a command its place is read back first.
 constexpr char ACQUIRE_BYTES[] = "\x1b[>4;1m\x1b[>1u\x1b[?25l";
 // After a stop the terminal may have been reset under us while we held it:
 // the idempotent part of the set-up. The kitty flags are a stack; pushing them
@@ -31,6 +35,10 @@ constexpr char REFRESH_BYTES[] = "\x1b[>4;1m\x1b[?25l";
 // Column 1 of the row below the 80 x 25 screen; the line feed scrolls a
 // terminal of exactly 25 rows instead of overwriting the last row.
 constexpr char BELOW_SCREEN_BYTES[] = "\x1b[25;1H\r\n";
+// A command runs with the scroll region on the console's scrolling rows; when
+// the program ends under it, the whole screen scrolls again and the cursor
+// stays where the command has it.
+constexpr char WHOLE_SCREEN_SCROLLS_BYTES[] = "\x1b" "7" "\x1b[r" "\x1b" "8";
 
 struct termios foundSettings;
 struct termios rawSettings;
@@ -58,10 +66,16 @@ void WriteAll(int fd, const char* data, size_t length) {
     }
 }
 
+template <size_t N>
+void Send(const char (&bytes)[N]) {
+    WriteAll(STDOUT_FILENO, bytes, N - 1);
+}
+
 void ReleaseNow(bool moveBelowScreen) {
     if (!held) return;
-    if (moveBelowScreen) WriteAll(STDOUT_FILENO, BELOW_SCREEN_BYTES, sizeof BELOW_SCREEN_BYTES - 1);
-    WriteAll(STDOUT_FILENO, RELEASE_BYTES, sizeof RELEASE_BYTES - 1);
+    Send(TERMINAL_RESET);
+    Send(RELEASE_BYTES);
+    if (moveBelowScreen) Send(BELOW_SCREEN_BYTES);
     // TCSADRAIN, not TCSAFLUSH: keys typed ahead stay for whoever reads next.
     tcsetattr(STDIN_FILENO, TCSADRAIN, &foundSettings);
     held = 0;
@@ -70,7 +84,7 @@ void ReleaseNow(bool moveBelowScreen) {
 void AcquireNow() {
     if (held || !settingsSaved) return;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &rawSettings);
-    WriteAll(STDOUT_FILENO, ACQUIRE_BYTES, sizeof ACQUIRE_BYTES - 1);
+    Send(ACQUIRE_BYTES);
     held = 1;
 }
 
@@ -146,13 +160,19 @@ bool TakeTerminal() {
     return true;
 }
 
-void ReleaseTerminalFromSignal(bool moveBelowScreen) { ReleaseNow(moveBelowScreen); }
+void ReleaseTerminalFromSignal(bool moveBelowScreen) {
+    // A command has the terminal: it keeps it, but no longer in the region.
+    if (!held && settingsSaved) Send(WHOLE_SCREEN_SCROLLS_BYTES);
+    ReleaseNow(moveBelowScreen);
+}
 
 void AcquireTerminalFromSignal() {
     if (!wanted) return;
+    // Whatever ran while we were stopped may have left modes on; a repaint follows.
+    Send(TERMINAL_RESET);
     if (held) {
         tcsetattr(STDIN_FILENO, TCSADRAIN, &rawSettings);
-        WriteAll(STDOUT_FILENO, REFRESH_BYTES, sizeof REFRESH_BYTES - 1);
+        Send(REFRESH_BYTES);
         return;
     }
     AcquireNow();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/console.h"
+#include "platform/terminal_reset.h"
 #include "platform/virtual_host.h"
 
 namespace {
@@ -388,7 +389,8 @@ TEST_F(ConsoleInput, HandOverSendsTheScreenFirstAndStartsTheCommandWhereTheNextC
     HandTerminalToCommand();
     const std::string& out = host.terminal.written;
     const size_t text = out.find("abc");
-    const std::string placing = "\x1b[10;80H\r\n";
+    // The scroll region first, as setting it homes the cursor.
+    const std::string placing = "\x1b[1;24r\x1b[10;80H\r\n";
     const size_t place = out.find(placing);
     ASSERT_NE(text, std::string::npos);
     ASSERT_NE(place, std::string::npos);
@@ -397,6 +399,31 @@ TEST_F(ConsoleInput, HandOverSendsTheScreenFirstAndStartsTheCommandWhereTheNextC
     TakeTerminalBack();  // no answer: column 1 of the row below the one the command began on
     EXPECT_EQ(CursorRow(), 12);
     EXPECT_EQ(CursorColumn(), 1);
+}
+
+TEST_F(ConsoleInput, HandOverAtTheEndLeavesTheWholeScreenScrolling) {
+    MoveCursor(5, 1);
+    HandTerminalOverAtTheEnd();
+    EXPECT_TRUE(host.terminal.released);
+    const std::string& out = host.terminal.written;
+    EXPECT_EQ(out.find("r"), std::string::npos) << "no scroll region";
+    EXPECT_EQ(out.substr(out.size() - 6), "\x1b[5;1H");
+}
+
+TEST_F(ConsoleInput, TakeBackResetsTheModesAfterTheCursorIsReadAndPutsTheCursorBack) {
+    host.terminal.AnswerCursorRequests(host.keyboard, 17, 9);
+    MoveCursor(3, 3);
+    HandTerminalToCommand();
+    const size_t handedOver = host.terminal.written.size();
+    TakeTerminalBack();
+    const std::string after = host.terminal.written.substr(handedOver);
+    const std::string request = "\x1b[6n";
+    const std::string reset = std::string(TERMINAL_RESET) + "\x1b[17;9H";
+    ASSERT_NE(after.find(request), std::string::npos);
+    EXPECT_EQ(after.find(reset), after.find(request) + request.size()) << "the reset follows the answer";
+    EXPECT_EQ(after.size(), after.find(reset) + reset.size()) << "and the cursor is where the command left it";
+    EXPECT_EQ(CursorRow(), 17);
+    EXPECT_EQ(CursorColumn(), 9);
 }
 
 TEST_F(ConsoleInput, TakeBackWithoutAnswerOnTheLastRowStaysOnIt) {

@@ -21,8 +21,20 @@
 namespace {
 
 const std::string ACQUIRE = "\x1b[>4;1m\x1b[>1u\x1b[?25l";
-const std::string RELEASE = "\x1b[0m\x1b[>4m\x1b[<u\x1b[?25h\x1b[?7h";
+// Every mode a command may leave on, back to the ordinary: the alternate screens
+// first (leaving one may restore a saved origin mode or colours), then the
+// scroll region, origin, insert, autowrap, cursor keys and keypad, mouse
+// tracking and its encodings, focus reports, bracketed paste, the character
+// sets, colours.
+const std::string MODES_RESET =
+    "\x1b[?1049l\x1b[?1047l\x1b[?47l\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b[?1l\x1b>"
+    "\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?1016l"
+    "\x1b[?1004l\x1b[?2004l\x1b(B\x1b)B\x0f\x1b[0m";
+const std::string RELEASE = MODES_RESET + "\x1b[>4m\x1b[<u\x1b[?25h";
+// After the reset, which homes the cursor.
 const std::string BELOW_SCREEN = "\x1b[25;1H\r\n";
+// The scroll region of a command back to the whole screen, the cursor kept.
+const std::string WHOLE_SCREEN_SCROLLS = "\x1b" "7\x1b[r\x1b" "8";
 
 struct ChildEnd {
     int waitStatus = 0;
@@ -214,7 +226,7 @@ TEST_P(EndingSignal, PutsTheTerminalBackBelowTheScreenAndEndsWith128PlusN) {
     int signal = GetParam().signal;
     ChildEnd end = SignalOnTakenTerminal(signal);
     EXPECT_TRUE(end.Exited(GetParam().status)) << end.waitStatus;
-    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + BELOW_SCREEN + RELEASE));
+    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + RELEASE + BELOW_SCREEN));
     EXPECT_EQ(end.report, "same") << "the terminal's settings after the end";
 }
 
@@ -235,13 +247,13 @@ TEST_P(CrashSignal, PutsTheTerminalBackAndTakesItsDefaultAction) {
         // A sanitizer had the signal first: its report ends the program.
         EXPECT_FALSE(WIFEXITED(end.waitStatus) && WEXITSTATUS(end.waitStatus) == 99) << end.waitStatus;
     }
-    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + BELOW_SCREEN + RELEASE));
+    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + RELEASE + BELOW_SCREEN));
     EXPECT_EQ(end.report, "same") << "the terminal's settings after the end";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tty, CrashSignal, testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT));
 
-TEST(Tty, AnEndingSignalWhileACommandHasTheTerminalLeavesItAlone) {
+TEST(Tty, AnEndingSignalWhileACommandHasTheTerminalOnlyWidensTheScrollRegion) {
     ChildEnd end = RunOnPty([] {
         InstallSignalHandlers();
         if (!TakeTerminal()) return 10;
@@ -251,7 +263,7 @@ TEST(Tty, AnEndingSignalWhileACommandHasTheTerminalLeavesItAlone) {
         return 99;
     });
     EXPECT_TRUE(end.Exited(143)) << end.waitStatus;
-    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + RELEASE));
+    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + RELEASE + WHOLE_SCREEN_SCROLLS));
 }
 
 TEST(Tty, InterruptsAreIgnoredWhileACommandRunsAndDefaultInItsChild) {
