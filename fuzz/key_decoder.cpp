@@ -51,6 +51,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const Chunk& chunk : chunks) {
         DecodedInput out = DecodeInput(decoder, chunk.bytes, chunk.atMs);
         for (const std::string& key : out.keys) CheckKey(key);
+        for (const MouseEvent& event : out.mouse) {
+            if (event.keysBefore > out.keys.size() || event.column < 0 || event.row < 0) std::abort();
+        }
         if (decoder.pending.size() > 4096) std::abort();
         std::optional<int64_t> next = NextDecisionMs(decoder);
         if (next && *next > chunk.atMs + LONE_ESC_MS) std::abort();
@@ -58,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     DecodedInput out = DecodeInput(decoder, "", last + LONE_ESC_MS);
     for (const std::string& key : out.keys) CheckKey(key);
-    if (!decoder.pending.empty() || decoder.discarding || NextDecisionMs(decoder)) std::abort();
+    if (!decoder.pending.empty() || decoder.discarding || decoder.inString || NextDecisionMs(decoder)) std::abort();
 
     // The same keys into the line editor, from a place given by the flags.
     VirtualHost host;

@@ -33,6 +33,7 @@ std::vector<CursorReport> cursorReports;
 constexpr uint64_t RANDOM_START = 0x2545F4914F6CDD1DULL;
 uint64_t randomState = RANDOM_START;
 
+// Mouse reports are decoded but not used yet: the program asks for none.
 void TakeInput(std::string_view bytes, int64_t nowMs) {
     DecodedInput decoded = DecodeInput(decoder, bytes, nowMs);
     for (std::string& key : decoded.keys) keys.push_back(std::move(key));

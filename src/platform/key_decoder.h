@@ -22,19 +22,44 @@ struct CursorReport {
     int column = 0;
 };
 
+// A mouse report, in whichever encoding the terminal sent it: X10 and normal
+// tracking (CSI M and three bytes, or three UTF-8 characters), SGR (CSI < b;x;y
+// M or m) and urxvt (CSI b;x;y M).
+enum class MouseButton { None, Left, Middle, Right, WheelUp, WheelDown, WheelLeft, WheelRight,
+                         Button8, Button9, Button10, Button11 };
+enum class MouseAction { Press, Release, Motion };
+
+struct MouseEvent {
+    MouseAction action = MouseAction::Press;  // a wheel step is a press
+    // None: a release in the forms that do not say which button, or motion
+    // with no button held.
+    MouseButton button = MouseButton::None;
+    int column = 0;  // from 1, as the terminal counts its cells
+    int row = 0;
+    bool shift = false;
+    bool alt = false;
+    bool ctrl = false;
+    size_t keysBefore = 0;  // how many keys of the same DecodedInput came before it
+};
+
 struct KeyDecoder {
     std::string pending;         // the start of a sequence, still undecided
     int64_t lastByteMs = 0;      // when its last byte arrived
     bool discarding = false;     // inside a sequence too long to be a key, dropped up to its end
+    bool inString = false;       // inside a control string (OSC, DCS, APC, PM), dropped up to its end
+    bool stringEsc = false;      // and its last byte was an Esc, which may begin its terminator
     bool reportAwaited = false;  // a cursor position report was asked for and has not come
 };
 
 struct DecodedInput {
     std::vector<std::string> keys;
     std::vector<CursorReport> reports;  // answers to a cursor position request
+    std::vector<MouseEvent> mouse;      // in the order they came among the keys
 };
 
-// Decodes bytes that arrived at nowMs. Called without bytes, it decides what
+// Decodes bytes that arrived at nowMs. Reports the program did not ask for
+// (focus, device attributes, mode reports, control strings, paste markers)
+// are dropped whole, never typed as keys. Called without bytes, it decides what
 // is pending once LONE_ESC_MS have passed since its last byte. Only a look
 // that found nothing decides: bytes read late because the program was busy
 // still continue the sequence, as they may well have come at once.

@@ -308,6 +308,181 @@ TEST(KeyDecoder, OverlongSequenceIsDroppedUpToItsEnd) {
     EXPECT_TRUE(decoder.pending.empty());
 }
 
+// --- reports the program did not ask for: mouse reports, answers, strings ---
+
+MouseEvent Mouse(MouseAction action, MouseButton button, int column, int row, const char* modifiers = "",
+                 size_t keysBefore = 0) {
+    MouseEvent event;
+    event.action = action;
+    event.button = button;
+    event.column = column;
+    event.row = row;
+    event.shift = std::string(modifiers).find('s') != std::string::npos;
+    event.alt = std::string(modifiers).find('a') != std::string::npos;
+    event.ctrl = std::string(modifiers).find('c') != std::string::npos;
+    event.keysBefore = keysBefore;
+    return event;
+}
+
+std::string ShowMouse(const std::vector<MouseEvent>& events) {
+    const char* actions[] = {"press", "release", "motion"};
+    const char* buttons[] = {"none", "left", "middle", "right", "wheel-up", "wheel-down", "wheel-left",
+                             "wheel-right", "b8", "b9", "b10", "b11"};
+    std::string out;
+    for (const MouseEvent& e : events) {
+        out += std::string("[") + actions[static_cast<int>(e.action)] + " " + buttons[static_cast<int>(e.button)] +
+               " " + std::to_string(e.column) + "," + std::to_string(e.row) + (e.shift ? " shift" : "") +
+               (e.alt ? " alt" : "") + (e.ctrl ? " ctrl" : "") + " after " + std::to_string(e.keysBefore) + "]";
+    }
+    return out;
+}
+
+struct ReportCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> keys;
+    std::vector<MouseEvent> mouse;
+};
+
+using A = MouseAction;
+using B = MouseButton;
+
+const std::vector<ReportCase> REPORTS = {
+    // X10 and normal tracking: CSI M, then button, column and row, each plus 32.
+    {"X10 left press", "\x1b[M P%", {}, {Mouse(A::Press, B::Left, 48, 5)}},
+    {"X10 middle press", "\x1b[M!!!", {}, {Mouse(A::Press, B::Middle, 1, 1)}},
+    {"X10 release says no button", "\x1b[M#P%", {}, {Mouse(A::Release, B::None, 48, 5)}},
+    {"X10 right with Shift and Ctrl", "\x1b[M6P%", {}, {Mouse(A::Press, B::Right, 48, 5, "sc")}},
+    {"X10 left with Alt", "\x1b[M(P%", {}, {Mouse(A::Press, B::Left, 48, 5, "a")}},
+    {"X10 wheel up", "\x1b[M`+,", {}, {Mouse(A::Press, B::WheelUp, 11, 12)}},
+    {"X10 wheel down", "\x1b[Ma+,", {}, {Mouse(A::Press, B::WheelDown, 11, 12)}},
+    {"X10 button 8", "\x1b[M\xa0+,", {}, {Mouse(A::Press, B::Button8, 11, 12)}},
+    {"X10 motion with the left button held", "\x1b[M@P%", {}, {Mouse(A::Motion, B::Left, 48, 5)}},
+    {"X10 motion with no button", "\x1b[MCP%", {}, {Mouse(A::Motion, B::None, 48, 5)}},
+    {"X10 columns past 95 as bytes of their own", "\x1b[M \xb6\xa2", {}, {Mouse(A::Press, B::Left, 150, 130)}},
+    {"X10 column 170 whose byte looks like a UTF-8 lead", "\x1b[M \xca%", {}, {Mouse(A::Press, B::Left, 170, 5)}},
+    {"X10 column 200, a three-byte lead", "\x1b[M \xe8%", {}, {Mouse(A::Press, B::Left, 200, 5)}},
+    {"X10 in the UTF-8 encoding", "\x1b[M \xc3\xa8\xc2\x84", {}, {Mouse(A::Press, B::Left, 200, 100)}},
+    {"X10 in the UTF-8 encoding, a wide button code", "\x1b[M\xc2\xa0+,", {}, {Mouse(A::Press, B::Button8, 11, 12)}},
+    // SGR: the code itself, M for press and motion, m for a release.
+    {"SGR left press", "\x1b[<0;48;5M", {}, {Mouse(A::Press, B::Left, 48, 5)}},
+    {"SGR left release", "\x1b[<0;48;5m", {}, {Mouse(A::Release, B::Left, 48, 5)}},
+    {"SGR right with Ctrl", "\x1b[<18;3;4M", {}, {Mouse(A::Press, B::Right, 3, 4, "c")}},
+    {"SGR wheel down with Shift", "\x1b[<69;10;3M", {}, {Mouse(A::Press, B::WheelDown, 10, 3, "s")}},
+    {"SGR wheel right", "\x1b[<67;10;3M", {}, {Mouse(A::Press, B::WheelRight, 10, 3)}},
+    {"SGR motion with no button, far out", "\x1b[<35;300;200M", {}, {Mouse(A::Motion, B::None, 300, 200)}},
+    {"SGR button 9 release", "\x1b[<129;2;2m", {}, {Mouse(A::Release, B::Button9, 2, 2)}},
+    // urxvt: the X10 codes as decimal numbers.
+    {"urxvt left press", "\x1b[32;48;5M", {}, {Mouse(A::Press, B::Left, 48, 5)}},
+    {"urxvt release", "\x1b[35;48;5M", {}, {Mouse(A::Release, B::None, 48, 5)}},
+    {"urxvt wheel up with Alt", "\x1b[104;7;8M", {}, {Mouse(A::Press, B::WheelUp, 7, 8, "a")}},
+    // Mouse reports among keys keep their place.
+    {"between keys", "a\x1b[<0;1;2Mb\x1b[M#!\"c", {"a", "b", "c"},
+     {Mouse(A::Press, B::Left, 1, 2, "", 1), Mouse(A::Release, B::None, 1, 2, "", 2)}},
+    // Answers and reports that name no key.
+    {"focus in", "\x1b[I", {}, {}},
+    {"focus out", "\x1b[O", {}, {}},
+    {"primary device attributes", "\x1b[?64;1;2;6;9;15;18;21;22c", {}, {}},
+    {"secondary device attributes", "\x1b[>41;379;0c", {}, {}},
+    {"private mode report", "\x1b[?2004;2$y", {}, {}},
+    {"ANSI mode report", "\x1b[4;2$y", {}, {}},
+    {"kitty flags", "\x1b[?1u", {}, {}},
+    {"extended cursor position", "\x1b[?12;40;1R", {}, {}},
+    {"terminal status", "\x1b[0n", {}, {}},
+    {"window size", "\x1b[8;25;80t", {}, {}},
+    {"bracketed paste: the text between the markers is typed", "\x1b[200~hi\x1b[201~", {"h", "i"}, {}},
+    // Control strings, ended by BEL or ST.
+    {"OSC colour answer ended by BEL", "\x1b]11;rgb:0000/0000/0000\x07", {}, {}},
+    {"OSC colour answer ended by ST", "\x1b]10;rgb:aaaa/aaaa/aaaa\x1b\\", {}, {}},
+    {"OSC title report", "\x1b]lxterm\x1b\\", {}, {}},
+    {"OSC clipboard answer longer than any key", "\x1b]52;c;" + std::string(300, 'Q') + "\x07", {}, {}},
+    {"OSC broken off by a key's Esc", "\x1b]0;ti\x1b[A", {X(72)}, {}},
+    {"DCS setting answer", "\x1bP1$r0m\x1b\\", {}, {}},
+    {"DCS version answer", "\x1bP>|XTerm(379)\x1b\\", {}, {}},
+    {"DCS terminal unit id", "\x1bP!|00000000\x1b\\", {}, {}},
+    {"DCS capability answer", "\x1bP1+r636f=323536\x1b\\", {}, {}},
+    {"APC answer", "\x1b_Gi=1;OK\x1b\\", {}, {}},
+    {"Alt+P is still Alt+P", "\x1bP", {X(25)}, {}},
+    {"Alt+P before a letter", "\x1bPx", {X(25), "x"}, {}},
+    {"rxvt Shift+Insert before a y", "\x1b[2$y", {X(82), "y"}, {}},
+};
+
+struct Decoded {
+    std::vector<std::string> keys;
+    std::vector<MouseEvent> mouse;
+    void Add(DecodedInput in) {
+        for (MouseEvent& e : in.mouse) {
+            e.keysBefore += keys.size();
+            mouse.push_back(e);
+        }
+        for (std::string& key : in.keys) keys.push_back(std::move(key));
+    }
+};
+
+// The bytes in reads split at the given places, all within the time of one
+// key, then the time let run out.
+Decoded DecodeSplit(const std::string& bytes, const std::vector<size_t>& cuts) {
+    KeyDecoder decoder;
+    Decoded out;
+    size_t from = 0;
+    for (size_t cut : cuts) {
+        out.Add(DecodeInput(decoder, bytes.substr(from, cut - from), 1000));
+        from = cut;
+    }
+    out.Add(DecodeInput(decoder, bytes.substr(from), 1000));
+    out.Add(DecodeInput(decoder, "", 1000 + LONE_ESC_MS));
+    EXPECT_TRUE(decoder.pending.empty() && !decoder.inString && !decoder.discarding) << Show(bytes);
+    return out;
+}
+
+void ExpectDecoded(const ReportCase& c, const std::string& bytes, const std::vector<size_t>& cuts,
+                   const std::string& how) {
+    const Decoded got = DecodeSplit(bytes, cuts);
+    EXPECT_EQ(ShowKeys(got.keys), ShowKeys(c.keys)) << c.name << how << ": " << Show(bytes);
+    EXPECT_EQ(ShowMouse(got.mouse), ShowMouse(c.mouse)) << c.name << how << ": " << Show(bytes);
+}
+
+TEST(KeyDecoder, ReportsAreDecodedWholeAtOnceAndSplitAtEveryByte) {
+    for (const ReportCase& c : REPORTS) {
+        ExpectDecoded(c, c.bytes, {}, "");
+        for (size_t cut = 1; cut < c.bytes.size(); ++cut) ExpectDecoded(c, c.bytes, {cut}, " split at " + std::to_string(cut));
+        std::vector<size_t> everyByte;
+        for (size_t cut = 1; cut < c.bytes.size(); ++cut) everyByte.push_back(cut);
+        ExpectDecoded(c, c.bytes, everyByte, " byte by byte");
+    }
+}
+
+TEST(KeyDecoder, NothingOfAReportLeaksIntoTheKeysAroundIt) {
+    for (ReportCase c : REPORTS) {
+        // Letters: a digit or sign straight after ESC P would begin a DCS answer.
+        const std::string bytes = "a" + c.bytes + "z";
+        c.keys.insert(c.keys.begin(), "a");
+        c.keys.push_back("z");
+        for (MouseEvent& e : c.mouse) ++e.keysBefore;
+        for (size_t cut = 1; cut < bytes.size(); ++cut) ExpectDecoded(c, bytes, {cut}, " with keys around, split at " + std::to_string(cut));
+    }
+}
+
+TEST(KeyDecoder, AStringThatNeverEndsGivesTheKeysBackOnceTheTimeIsUp) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(DecodeInput(decoder, "\x1b]0;no end", 100).keys.empty());
+    EXPECT_TRUE(DecodeInput(decoder, "still the string", 110).keys.empty());
+    ASSERT_TRUE(NextDecisionMs(decoder).has_value());
+    EXPECT_EQ(*NextDecisionMs(decoder), 110 + LONE_ESC_MS);
+    EXPECT_TRUE(DecodeInput(decoder, "", 110 + LONE_ESC_MS).keys.empty());
+    EXPECT_FALSE(NextDecisionMs(decoder).has_value());
+    EXPECT_EQ(ShowKeys(DecodeInput(decoder, "x", 200).keys), ShowKeys({"x"}));
+}
+
+TEST(KeyDecoder, AMouseReportCutShortIsDroppedOnceTheTimeIsUp) {
+    KeyDecoder decoder;
+    EXPECT_TRUE(DecodeInput(decoder, "\x1b[M P", 100).keys.empty());
+    DecodedInput out = DecodeInput(decoder, "", 100 + LONE_ESC_MS);
+    EXPECT_TRUE(out.keys.empty());
+    EXPECT_TRUE(out.mouse.empty());
+    EXPECT_EQ(ShowKeys(DecodeInput(decoder, "x", 200).keys), ShowKeys({"x"}));
+}
+
 TEST(KeyDecoder, Cp437FromUnicodeCoversTheUpperHalf) {
     EXPECT_EQ(Cp437FromUnicode(U'A'), 'A');
     EXPECT_EQ(Cp437FromUnicode(U'\u2588'), 219);  // full block
