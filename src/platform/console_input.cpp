@@ -252,27 +252,28 @@ namespace {
 // with the cursor where the program's next character would go. A command gets
 // the console's scrolling rows as the terminal's scroll region, so that what it
 // prints scrolls as the console's own output does and row 25 stays.
-void HandOver(bool toCommand) {
+bool HandOver(bool toCommand) {
     // What the keyboard sent before is decided now: the command's keys are
     // not the rest of an Esc sequence.
     GatherInput();
     if (CurrentHost().clock != nullptr) TakeInput("", CurrentHost().clock->MonotonicMs() + LONE_ESC_MS);
     FlushScreen();
     Terminal* terminal = CurrentHost().terminal;
-    if (terminal == nullptr) return;
+    if (terminal == nullptr) return false;
     // The release resets the modes, which homes the cursor: it is placed after.
     terminal->Release();
-    if (noticeShown) return;
+    if (noticeShown) return false;
     const ScreenModel& screen = TheScreen();
     std::string bytes = toCommand ? "\x1b[1;" + std::to_string(SCROLL_ROWS) + "r" : "";
     bytes += CursorTo(screen.row, screen.column);
     if (screen.pastEnd) bytes += "\r\n";
     terminal->Write(bytes);
+    return toCommand;
 }
 
 }  // namespace
 
-void HandTerminalToCommand() { HandOver(true); }
+bool HandTerminalToCommand() { return HandOver(true); }
 
 void HandTerminalOverAtTheEnd() { HandOver(false); }
 

@@ -13,7 +13,9 @@
 #include "platform/dos_console_driver.h"
 #include "platform/failure.h"
 #include "platform/host_errors.h"
+#include "platform/screen_model.h"
 #include "platform/signals.h"
+#include "platform/tty.h"
 
 namespace {
 
@@ -49,7 +51,10 @@ std::string AsTerminalShowsIt(std::string_view bytes) {
 }  // namespace
 
 int TerminalCommands::RunHostCommand(const std::string& commandLine) {
-    HandTerminalToCommand();
+    // The command's terminal is as high as the scroll region it gets, so that
+    // full-screen programs (less scrolls with line feeds on its last row) stay
+    // within it as well; the width is the terminal's own.
+    if (HandTerminalToCommand()) LendRowsToCommand(SCROLL_ROWS);
     IgnoreInterrupts();
     const pid_t child = fork();
     if (child == 0) {
@@ -59,6 +64,7 @@ int TerminalCommands::RunHostCommand(const std::string& commandLine) {
     const int error = errno;
     const int status = child > 0 ? WaitFor(child) : -1;
     RestoreInterrupts();
+    TakeRowsBack();
     TakeTerminalBack();
     if (child < 0) FailFromHost(HostCall::StartCommand, error);
     return status;

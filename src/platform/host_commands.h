@@ -8,7 +8,9 @@
 
 // /bin/sh -c with the line, in the current directory, on the real terminal:
 // the screen is sent first, the terminal handed over as it was found (cooked
-// mode, echo on, typed keys kept for the command), the program ignores SIGINT
+// mode, echo on, typed keys kept for the command) but for its height: rows 1
+// to 24, the console's scrolling rows, are its scroll region and all the rows
+// it is told of. The program ignores SIGINT
 // and SIGQUIT while it waits, and takes the terminal back afterwards. The
 // command starts with every signal at its default action.
 class TerminalCommands : public CommandHost {

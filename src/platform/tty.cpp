@@ -47,6 +47,9 @@ volatile sig_atomic_t wanted = 0;  // the program holds the terminal (between Ac
 volatile sig_atomic_t held = 0;    // our modes are on the terminal now
 volatile sig_atomic_t repaintRequested = 0;
 int wakePipe[2] = {-1, -1};
+struct winsize ownSize;                 // the terminal's height and width, while a command is told less
+struct winsize lentSize;                // what the command is told
+volatile sig_atomic_t sizeLent = 0;
 
 // Async-signal-safe: write and poll only.
 void WriteAll(int fd, const char* data, size_t length) {
@@ -69,6 +72,33 @@ void WriteAll(int fd, const char* data, size_t length) {
 template <size_t N>
 void Send(const char (&bytes)[N]) {
     WriteAll(STDOUT_FILENO, bytes, N - 1);
+}
+
+bool SameSize(const struct winsize& a, const struct winsize& b) {
+    return a.ws_row == b.ws_row && a.ws_col == b.ws_col;
+}
+
+// Async-signal-safe. The terminal's own size back, if nothing resized it since.
+void GiveSizeBack() {
+    if (!sizeLent) return;
+    sizeLent = 0;
+    struct winsize now;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && SameSize(now, lentSize))
+        ioctl(STDOUT_FILENO, TIOCSWINSZ, &ownSize);
+}
+
+// A size set by the program itself: the resize signal it raises is taken
+// out, so that it asks for no repaint.
+void SetSizeQuietly(const struct winsize& size) {
+    sigset_t resize, before;
+    sigemptyset(&resize);
+    sigaddset(&resize, SIGWINCH);
+    sigprocmask(SIG_BLOCK, &resize, &before);
+    ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);
+    const struct timespec now = {0, 0};
+    while (sigtimedwait(&resize, nullptr, &now) == SIGWINCH) {
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 void ReleaseNow(bool moveBelowScreen) {
@@ -161,9 +191,32 @@ bool TakeTerminal() {
 }
 
 void ReleaseTerminalFromSignal(bool moveBelowScreen) {
-    // A command has the terminal: it keeps it, but no longer in the region.
-    if (!held && settingsSaved) Send(WHOLE_SCREEN_SCROLLS_BYTES);
+    // A command has the terminal: it keeps it, with its own height and the
+    // whole screen scrolling.
+    if (!held && settingsSaved) {
+        GiveSizeBack();
+        Send(WHOLE_SCREEN_SCROLLS_BYTES);
+    }
     ReleaseNow(moveBelowScreen);
+}
+
+void LendRowsToCommand(int rows) {
+    SignalsHeldBack quiet(true);
+    struct winsize size;
+    if (sizeLent || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row <= rows) return;
+    ownSize = size;
+    lentSize = size;
+    lentSize.ws_row = static_cast<unsigned short>(rows);
+    SetSizeQuietly(lentSize);
+    sizeLent = 1;
+}
+
+void TakeRowsBack() {
+    SignalsHeldBack quiet(true);
+    if (!sizeLent) return;
+    sizeLent = 0;
+    struct winsize now;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && SameSize(now, lentSize)) SetSizeQuietly(ownSize);
 }
 
 void AcquireTerminalFromSignal() {

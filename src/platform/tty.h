@@ -42,9 +42,17 @@ bool StandardStreamsAreTerminal();
 // cannot be read.
 bool TakeTerminal();
 
-// For the signal handlers: async-signal-safe (write and tcsetattr only).
+// While a command runs on the terminal: tells it a height of `rows` (when the
+// terminal has more), without the resize signal reaching the program; and the
+// terminal's own height again afterwards, unless the terminal was resized
+// meanwhile (then its new size stands, with the repaint it asks for).
+void LendRowsToCommand(int rows);
+void TakeRowsBack();
+
+// For the signal handlers: async-signal-safe (write, ioctl and tcsetattr only).
 // Puts the terminal back as found, if the program holds it; with
-// moveBelowScreen the cursor goes first to column 1 below the screen's last row.
+// moveBelowScreen the cursor goes then to column 1 below the screen's last row.
+// While a command has it, only its height and scroll region go back.
 void ReleaseTerminalFromSignal(bool moveBelowScreen);
 // Takes the terminal again if the program held it before a stop.
 void AcquireTerminalFromSignal();
