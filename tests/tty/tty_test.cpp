@@ -3,6 +3,7 @@
 // terminal it is; the parent sees every byte sent and the child's end.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -264,6 +265,99 @@ TEST(Tty, AnEndingSignalWhileACommandHasTheTerminalOnlyWidensTheScrollRegion) {
     });
     EXPECT_TRUE(end.Exited(143)) << end.waitStatus;
     EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + RELEASE + WHOLE_SCREEN_SCROLLS));
+}
+
+struct winsize SizeNow() {
+    struct winsize size = {};
+    ioctl(STDOUT_FILENO, TIOCGWINSZ, &size);
+    return size;
+}
+
+bool SizeIs(int rows, int columns) {
+    const struct winsize size = SizeNow();
+    return size.ws_row == rows && size.ws_col == columns;
+}
+
+void SizeTerminal(int fd, int rows, int columns) {
+    struct winsize size = {};
+    size.ws_row = static_cast<unsigned short>(rows);
+    size.ws_col = static_cast<unsigned short>(columns);
+    ioctl(fd, TIOCSWINSZ, &size);
+}
+
+TEST(Tty, ACommandIsToldTheScrollingRowsAndTheHeightComesBackWithoutARepaint) {
+    ChildEnd end = RunOnPty([] {
+        SizeTerminal(ptyMaster, 25, 100);
+        InstallSignalHandlers();
+        if (!TakeTerminal()) return 10;
+        TtyTerminal terminal;
+        terminal.Release();
+        LendRowsToCommand(24);
+        if (!SizeIs(24, 100)) return 11;
+        TakeRowsBack();
+        if (!SizeIs(25, 100)) return 12;
+        if (terminal.TakeRepaintRequest()) return 13;  // the program's own resizes ask for none
+        SizeTerminal(ptyMaster, 20, 100);
+        LendRowsToCommand(24);  // the terminal is no higher: nothing to tell
+        if (!SizeIs(20, 100)) return 14;
+        TakeRowsBack();
+        return SizeIs(20, 100) ? 0 : 15;
+    });
+    EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
+}
+
+TEST(Tty, AResizeWhileACommandRunsStandsAndAsksForARepaint) {
+    ChildEnd end = RunOnPty([] {
+        SizeTerminal(ptyMaster, 25, 80);
+        InstallSignalHandlers();
+        if (!TakeTerminal()) return 10;
+        TtyTerminal terminal;
+        terminal.Release();
+        LendRowsToCommand(24);
+        SizeTerminal(ptyMaster, 40, 120);  // the user's window, resized
+        TakeRowsBack();
+        if (!SizeIs(40, 120)) return 11;
+        return terminal.TakeRepaintRequest() ? 0 : 12;
+    });
+    EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
+}
+
+TEST(Tty, AnEndingSignalWhileACommandIsToldFewerRowsGivesTheHeightBack) {
+    ChildEnd end = RunOnPty([] {
+        SizeTerminal(ptyMaster, 25, 80);
+        InstallSignalHandlers();
+        if (!TakeTerminal()) return 10;
+        TtyTerminal terminal;
+        terminal.Release();
+        LendRowsToCommand(24);
+        if (!SizeIs(24, 80)) return 11;
+        // The size is read by a child that outlives this process's end (and
+        // the hang-up that comes with it).
+        int result[2];
+        if (pipe(result) != 0) return 12;
+        sigset_t hangUp, before;
+        sigemptyset(&hangUp);
+        sigaddset(&hangUp, SIGHUP);
+        sigprocmask(SIG_BLOCK, &hangUp, &before);
+        if (fork() == 0) {
+            signal(SIGHUP, SIG_IGN);
+            signal(SIGCONT, SIG_DFL);
+            sigprocmask(SIG_SETMASK, &before, nullptr);
+            close(result[1]);
+            char c;
+            while (read(result[0], &c, 1) > 0) {
+            }
+            const char* verdict = SizeIs(25, 80) ? "25 rows" : "not back";
+            (void)!write(reportPipe, verdict, std::strlen(verdict));
+            _exit(0);
+        }
+        sigprocmask(SIG_SETMASK, &before, nullptr);
+        close(result[0]);
+        kill(getpid(), SIGTERM);
+        return 99;
+    });
+    EXPECT_TRUE(end.Exited(143)) << end.waitStatus;
+    EXPECT_EQ(end.report, "25 rows");
 }
 
 TEST(Tty, InterruptsAreIgnoredWhileACommandRunsAndDefaultInItsChild) {
