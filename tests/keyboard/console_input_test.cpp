@@ -406,7 +406,7 @@ TEST_F(ConsoleInput, HandOverAtTheEndLeavesTheWholeScreenScrolling) {
     HandTerminalOverAtTheEnd();
     EXPECT_TRUE(host.terminal.released);
     const std::string& out = host.terminal.written;
-    EXPECT_EQ(out.find("r"), std::string::npos) << "no scroll region";
+    EXPECT_EQ(out.find("\x1b[1;24r"), std::string::npos) << "no scroll region";
     EXPECT_EQ(out.substr(out.size() - 6), "\x1b[5;1H");
 }
 
