@@ -47,8 +47,9 @@ volatile sig_atomic_t wanted = 0;  // the program holds the terminal (between Ac
 volatile sig_atomic_t held = 0;    // our modes are on the terminal now
 volatile sig_atomic_t repaintRequested = 0;
 int wakePipe[2] = {-1, -1};
-struct winsize ownSize;                 // the terminal's height and width, while a command is told less
-struct winsize lentSize;                // what the command is told
+volatile sig_atomic_t commandInRegion = 0;  // a command runs in the scroll region of the hand-over
+struct winsize ownSize;                     // the terminal's height and width, while a command is told less
+struct winsize lentSize;                    // what the command is told
 volatile sig_atomic_t sizeLent = 0;
 
 // Async-signal-safe: write and poll only.
@@ -193,7 +194,8 @@ bool TakeTerminal() {
 void ReleaseTerminalFromSignal(bool moveBelowScreen) {
     // A command has the terminal: it keeps it, with its own height and the
     // whole screen scrolling.
-    if (!held && settingsSaved) {
+    if (commandInRegion) {
+        commandInRegion = 0;
         GiveSizeBack();
         Send(WHOLE_SCREEN_SCROLLS_BYTES);
     }
@@ -202,6 +204,7 @@ void ReleaseTerminalFromSignal(bool moveBelowScreen) {
 
 void LendRowsToCommand(int rows) {
     SignalsHeldBack quiet(true);
+    commandInRegion = 1;
     struct winsize size;
     if (sizeLent || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row <= rows) return;
     ownSize = size;
@@ -213,6 +216,7 @@ void LendRowsToCommand(int rows) {
 
 void TakeRowsBack() {
     SignalsHeldBack quiet(true);
+    commandInRegion = 0;
     if (!sizeLent) return;
     sizeLent = 0;
     struct winsize now;

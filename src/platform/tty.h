@@ -42,10 +42,11 @@ bool StandardStreamsAreTerminal();
 // cannot be read.
 bool TakeTerminal();
 
-// While a command runs on the terminal: tells it a height of `rows` (when the
-// terminal has more), without the resize signal reaching the program; and the
-// terminal's own height again afterwards, unless the terminal was resized
-// meanwhile (then its new size stands, with the repaint it asks for).
+// While a command runs on the terminal in the scroll region of the hand-over,
+// `rows` high: tells it that height (when the terminal has more), without the
+// resize signal reaching the program; and the terminal's own height again
+// afterwards, unless the terminal was resized meanwhile (then its new size
+// stands, with the repaint it asks for).
 void LendRowsToCommand(int rows);
 void TakeRowsBack();
 

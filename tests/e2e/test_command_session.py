@@ -6,6 +6,7 @@ import os
 import time
 
 from tmux_screen import MenuTest, main, menu_ready
+from tmux_pane import poll
 
 
 class CommandSession(MenuTest):
@@ -21,19 +22,20 @@ class CommandSession(MenuTest):
         self.wait_for_prompt(term)
         return term
 
-    def wait_for_prompt(self, term):
+    def wait_for_prompt(self, term, unlike=None):
         """The session waits for a line: the cursor right after a prompt that
-        stands alone on its row."""
+        stands alone on its row (on a screen other than `unlike`)."""
         def waiting(screen):
             row, column, shown = term.cursor()
             return (shown and column == len(self.prompt) + 1 and row <= 25
-                    and screen.text(row).rstrip() == self.prompt)
+                    and screen.text(row).rstrip() == self.prompt and (unlike is None or screen.raw != unlike.raw))
         return term.wait_for(waiting, what="the session's prompt")
 
     def enter(self, term, line):
+        before = term.capture()
         term.literal(line)
         term.keys("Enter")
-        return self.wait_for_prompt(term)
+        return self.wait_for_prompt(term, unlike=before)
 
     def assertScreen(self, term, screen, expected, cursor_row, rows=25):
         """Every row as written out, blank rows included; the cursor after the last prompt."""
@@ -159,9 +161,11 @@ class CommandSession(MenuTest):
         term.keys("Enter")
         time.sleep(0.3)
         term.resize(90, 30)
-        self.wait_for_prompt(term)
-        with open(os.path.join(self.work, "during")) as f:
+        during = os.path.join(self.work, "during")
+        poll(lambda: os.path.exists(during) and open(during).read().strip(), timeout=10)
+        with open(during) as f:
             self.assertEqual(f.read().strip(), "30 90", "the command is told of the new size")
+        self.wait_for_prompt(term)
         screen = self.enter(term, "stty size")
         self.assertIn("24 90", [screen.text(r).rstrip() for r in range(1, 25)], "the next one of 24 rows again")
         self.leave(term)

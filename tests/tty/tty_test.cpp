@@ -260,6 +260,7 @@ TEST(Tty, AnEndingSignalWhileACommandHasTheTerminalOnlyWidensTheScrollRegion) {
         if (!TakeTerminal()) return 10;
         TtyTerminal terminal;
         terminal.Release();
+        LendRowsToCommand(24);
         kill(getpid(), SIGTERM);
         return 99;
     });
