@@ -8,6 +8,7 @@
 #include "core/start_up.h"
 #include "core/trap_handlers.h"
 #include "platform/console.h"
+#include "platform/system.h"
 #include "render/markup.h"
 #include "store/menu_store.h"
 
@@ -17,10 +18,12 @@ FailureTrap ArmedNow = FailureTrap::NoTrap;
 // Set from a caught failure until its handler clears it; a failure meanwhile
 // is not trapped.
 bool FailureState = false;
+FailureKind CaughtKind = FailureKind::IllegalFunctionCall;  // of the failure caught last
 
 constexpr long RUN_FAILURE_PAUSE = 2 * 100;  // hundredths of a second
 
 const std::string MENU_WRITE_MESSAGE = "  Sorry, could not write to MENU.ZEL for the master menu file.";
+const std::string MENU_READ_MESSAGE = "  Sorry, could not read the master menu file MENU.ZEL: ";
 const std::string FATAL_MESSAGE = "Fatal error... Program aborted";
 const std::string RUN_FAILURE_MESSAGE =
     "   `$Couldn't Find or couldn't Execute that menu option.  Check its settings.";
@@ -32,9 +35,20 @@ const std::string RUN_FAILURE_MESSAGE =
     EndProgram(1);
 }
 
-// The menu file could not be opened for reading at start-up: write the
-// default menu, then go on with start-up. Nothing is shown.
+// A menu file that is there but cannot be read is the user's menu all the
+// same: it is left as it is, and the program ends saying why.
+[[noreturn]] void UnreadableMenuEnd() {
+    ClearScreen();
+    WriteLine(MENU_READ_MESSAGE + FailureKindName(CaughtKind));
+    WriteLine("");
+    EndProgram(1);
+}
+
+// The menu file could not be opened for reading at start-up: when no file of
+// that name is there at all, write the default menu, then go on with start-up.
+// Nothing is shown.
 void MissingMenuHandler() {
+    if (NameExists(MENU_FILE)) UnreadableMenuEnd();
     CreateDefaultMenu();
     ContinueStartUp();
 }
@@ -81,6 +95,7 @@ FailureTrap ArmedTrap() { return ArmedNow; }
 ProgramWork TrapFailure(FailureKind kind) {
     if (ArmedNow == FailureTrap::NoTrap || FailureState) ReportUntrappedFailure(kind);
     FailureState = true;
+    CaughtKind = kind;
     switch (ArmedNow) {
     case FailureTrap::MissingMenuTrap:
         FailureState = false;

@@ -2,6 +2,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <string>
 
 #include "core/failure_traps.h"
@@ -26,12 +27,23 @@ const std::string BACKGROUND_COMMAND = "TYPE ZELMENU1.ANS";
 const std::string EXIT_MESSAGE = "`2  Type `0MENU `2to re-start the `@ZEL-MENU `2program.";
 
 // The interpreter writes the current drive and directory into CD.DAT; its
-// first field is the start directory. No trap is armed yet.
+// first field is the start directory. No trap is armed yet. What comes back is
+// checked against the directory the program stands in, which it always is: a
+// CD.DAT that could not be rewritten holds an older one, and a name the field
+// cannot carry whole comes back cut.
 void CaptureStartDirectory() {
     RunCommand("CD > " + CD_FILE);
-    OpenTextFile(CD_FILE);
-    StartDirectory = ReadTextField();
-    CloseFile();
+    const std::optional<FailureKind> notWritten = OutputFileFailure();
+    try {
+        OpenTextFile(CD_FILE);
+        StartDirectory = ReadTextField();
+        CloseFile();
+    } catch (const Failure&) {
+        // Not what was left in the file but why it was left so: a full disk, say.
+        if (notWritten) Fail(*notWritten);
+        throw;
+    }
+    if (notWritten || !NamesCurrentDirectory(StartDirectory)) StartDirectory = CurrentDirectory();
 }
 
 std::string DrivePrefix(const std::string& directory) {

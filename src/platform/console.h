@@ -20,6 +20,9 @@ void WriteLine(const std::string& text);
 
 // Never waits: "" when no key is waiting, one character, or character 0 and a scan code.
 std::string ReadKey();
+// Whether Ctrl+C has been typed (Ctrl+Break on DOS): that key is taken, the
+// other keys stay waiting. Never waits.
+bool TakeBreakKey();
 // The edited input line, echoed at the cursor; a line end after it.
 std::string ReadLine(const std::string& prompt);
 

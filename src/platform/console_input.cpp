@@ -18,6 +18,7 @@ constexpr int LONGEST_LINE = 255;
 constexpr int64_t CURSOR_REPORT_WAIT_MS = 200;
 constexpr double SECONDS_PER_DAY = 86400.0;
 constexpr char CURSOR_POSITION_REQUEST[] = "\x1b[6n";
+constexpr char CTRL_C = '\x03';  // a key in raw mode, not a signal
 
 KeyDecoder decoder;
 std::deque<std::string> keys;
@@ -141,6 +142,14 @@ std::string ReadKey() {
     std::string key = TakeKey();
     if (key.empty()) FlushScreen();  // about to be waited on
     return key;
+}
+
+bool TakeBreakKey() {
+    GatherInput();
+    const auto found = std::find(keys.begin(), keys.end(), std::string(1, CTRL_C));
+    if (found == keys.end()) return false;
+    keys.erase(found);
+    return true;
 }
 
 // The line is kept with the cell of each of its characters, so Backspace

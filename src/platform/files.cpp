@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
@@ -41,21 +42,40 @@ bool IsFolder(const std::string& hostPath) {
     return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
+// Never blocks on the open (a FIFO without a writer, a device) and never
+// makes a terminal the controlling one; the caller then takes regular files only.
 int OpenDescriptor(const std::string& hostPath, int flags) {
     int descriptor;
     do {
-        descriptor = open(hostPath.c_str(), flags | O_CLOEXEC, 0666);
+        descriptor = open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
     } while (descriptor < 0 && errno == EINTR);
     return descriptor;
 }
 
-// A folder opens for reading on the host but is no file here.
-void RefuseFolder(int descriptor) {
+// Only a regular file is a file here: a folder, a FIFO, a device or a socket
+// is refused before anything is read from it or written to it.
+void RequireRegularFile(int descriptor) {
     struct stat info;
-    if (fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(descriptor);
         Fail(FailureKind::PathFileAccessError);
     }
+    const int flags = fcntl(descriptor, F_GETFL);
+    if (flags >= 0) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+}
+
+// A missing name is created, exclusively, so that a dangling symlink never has
+// its target made; an existing name is opened as it is, links followed.
+int OpenOrCreate(const std::string& hostPath, int flags, bool& danglingName) {
+    danglingName = false;
+    int descriptor = OpenDescriptor(hostPath, flags);
+    if (descriptor >= 0 || errno != ENOENT) return descriptor;
+    descriptor = OpenDescriptor(hostPath, flags | O_CREAT | O_EXCL);
+    if (descriptor >= 0 || errno != EEXIST) return descriptor;
+    // The name exists without a file behind it, or came meanwhile.
+    descriptor = OpenDescriptor(hostPath, flags);
+    danglingName = descriptor < 0 && errno == ENOENT;
+    return descriptor;
 }
 
 [[noreturn]] void FailToOpen(HostCall call, int error, const DosPath& path) {
@@ -133,6 +153,63 @@ std::string PlainField() {
     return text;
 }
 
+void UseRecordFile(int descriptor, int recordSize) {
+    RequireRegularFile(descriptor);
+    file.kind = OpenFile::Record;
+    file.descriptor = descriptor;
+    file.recordSize = recordSize;
+    file.record.assign(static_cast<size_t>(recordSize), ' ');
+}
+
+// 0, or the errno that says the record's blocks cannot be had.
+int Preallocate(off_t offset, size_t size) {
+    int result;
+    do {
+        result = fallocate(file.descriptor, FALLOC_FL_KEEP_SIZE, offset, static_cast<off_t>(size));
+    } while (result != 0 && errno == EINTR);
+    if (result == 0) return 0;
+    return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? errno : 0;
+}
+
+// The file's bytes in [offset, offset + size) that lie before its end.
+std::string BytesAt(off_t offset, size_t size, off_t fileSize) {
+    if (offset >= fileSize) return {};
+    std::string bytes(std::min<size_t>(size, static_cast<size_t>(fileSize - offset)), '\0');
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = pread(file.descriptor, bytes.data() + done, bytes.size() - done,
+                                    offset + static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;
+        done += static_cast<size_t>(count);
+    }
+    bytes.resize(done);
+    return bytes;
+}
+
+// 0 when every byte went; else the errno of the write that stopped, a write
+// that took nothing counting as a full disk.
+int WriteAll(const std::string& bytes, off_t offset) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t count = pwrite(file.descriptor, bytes.data() + done, bytes.size() - done,
+                                     offset + static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        if (count == 0) return ENOSPC;
+        done += static_cast<size_t>(count);
+    }
+    return 0;
+}
+
+// A record that could not be written whole leaves the file as it was: the
+// old bytes back where part of the new ones went, and the old size.
+void PutBack(const std::string& before, off_t offset, off_t oldSize) {
+    WriteAll(before, offset);
+    while (ftruncate(file.descriptor, oldSize) != 0 && errno == EINTR) {
+    }
+}
+
 }  // namespace
 
 OpenFile OpenFileKind() { return file.kind; }
@@ -144,16 +221,24 @@ void OpenRecordFile(const std::string& name, int recordSize) {
     const std::string hostPath = HostPath(path);
     // Read-write; when that is refused, write-only; then read-only, so that a
     // file that may only be read can still be loaded.
-    int descriptor = OpenDescriptor(hostPath, O_RDWR | O_CREAT);
+    bool dangling = false;
+    int descriptor = OpenOrCreate(hostPath, O_RDWR, dangling);
     const int firstError = errno;
-    if (descriptor < 0 && Refused(firstError)) descriptor = OpenDescriptor(hostPath, O_WRONLY | O_CREAT);
+    if (descriptor < 0 && Refused(firstError)) descriptor = OpenOrCreate(hostPath, O_WRONLY, dangling);
     if (descriptor < 0 && Refused(firstError)) descriptor = OpenDescriptor(hostPath, O_RDONLY);
+    if (descriptor < 0 && dangling) Fail(FailureKind::PathFileAccessError);
     if (descriptor < 0) FailToOpen(HostCall::OpenRecordFile, firstError, path);
-    RefuseFolder(descriptor);
-    file.kind = OpenFile::Record;
-    file.descriptor = descriptor;
-    file.recordSize = recordSize;
-    file.record.assign(static_cast<size_t>(recordSize), ' ');
+    UseRecordFile(descriptor, recordSize);
+}
+
+void CreateRecordFile(const std::string& name, int recordSize) {
+    CloseFile();
+    if (recordSize < 1) Fail(FailureKind::IllegalFunctionCall);
+    const DosPath path = ResolveFile(name);
+    // Exclusively: whatever already has the name, even a dangling symlink, stays.
+    const int descriptor = OpenDescriptor(HostPath(path), O_RDWR | O_CREAT | O_EXCL);
+    if (descriptor < 0) FailToOpen(HostCall::OpenRecordFile, errno, path);
+    UseRecordFile(descriptor, recordSize);
 }
 
 void ReadRecord(int recordNumber) {
@@ -171,13 +256,20 @@ void ReadRecord(int recordNumber) {
 void WriteRecord(int recordNumber) {
     RequireRecordFile();
     const off_t offset = RecordOffset(recordNumber);
-    ssize_t count;
-    do {
-        count = pwrite(file.descriptor, file.record.data(), file.record.size(), offset);
-    } while (count < 0 && errno == EINTR);
-    // A short write on a file means the disk ran full on the way.
-    const int error = count < 0 ? errno : ENOSPC;
-    if (count == static_cast<ssize_t>(file.record.size())) return;
+    const size_t size = file.record.size();
+    struct stat info;
+    if (fstat(file.descriptor, &info) != 0) FailFromHost(HostCall::WriteRecord, errno);
+    const off_t oldSize = info.st_size;
+    // The blocks first, so that a full disk is found before a byte changes;
+    // file systems without preallocation fall back on the undo below.
+    int error = Preallocate(offset, size);
+    std::string before;
+    if (error == 0) {
+        before = BytesAt(offset, size, oldSize);
+        error = WriteAll(file.record, offset);
+        if (error != 0) PutBack(before, offset, oldSize);
+    }
+    if (error == 0) return;
     const FailureKind kind = HostFailure(HostCall::WriteRecord, error);
     if (kind == FailureKind::DiskFull) CloseFile();
     Fail(kind);
@@ -200,7 +292,7 @@ void OpenTextFile(const std::string& name) {
     const DosPath path = ResolveFile(name);
     const int descriptor = OpenDescriptor(HostPath(path), O_RDONLY);
     if (descriptor < 0) FailToOpen(HostCall::OpenTextFile, errno, path);
-    RefuseFolder(descriptor);
+    RequireRegularFile(descriptor);
     file.kind = OpenFile::Text;
     file.descriptor = descriptor;
 }
@@ -224,4 +316,10 @@ void CloseFile() {
     if (file.kind == OpenFile::None) return;
     close(file.descriptor);
     file = OpenedFile{};
+}
+
+bool NameExists(const std::string& name) {
+    const std::optional<DosPath> path = ResolvePath(name);
+    struct stat info;
+    return path && !path->names.empty() && lstat(HostPath(*path).c_str(), &info) == 0;
 }

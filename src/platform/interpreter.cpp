@@ -25,6 +25,7 @@ const std::string PARAMETER_MISSING = "Required parameter missing";
 const std::string ACCESS_DENIED = "Access denied";
 const std::string FILE_CREATION_ERROR = "File creation error";
 const std::string COMMAND_COM = "COMMAND.COM";
+const std::string BREAK_ECHO = "^C";
 const std::string CLEAR_SEQUENCE = "\x1b[2J";  // what CLS writes into a file
 constexpr char CTRL_Z = '\x1a';
 constexpr size_t TYPE_CHUNK = 65536;
@@ -65,15 +66,26 @@ struct Output {
     // opened: truncating a file that has blocks costs the file system up to half
     // a millisecond, and every start of the menu replaces CD.DAT so.
     bool cutAtClose = false;
+    // A symlink is never written through: the output goes to a new file beside
+    // it, which takes the link's name when the command ends.
+    std::string temporary;
+    std::string replaced;
+    int error = 0;  // the first write that failed; nothing is written after it
     std::optional<DosConsole> console;
 };
+
+// Why the last redirected built-in's output file could not be written whole.
+std::optional<FailureKind> outputFailure;
+unsigned temporaryCount = 0;
 
 void Say(Output& output, std::string_view bytes) {
     if (output.file >= 0) {
         // A redirected answer that does not fit on the disk is lost, as on DOS.
-        while (!bytes.empty()) {
+        while (!bytes.empty() && output.error == 0) {
             const ssize_t count = write(output.file, bytes.data(), bytes.size());
             if (count < 0 && errno == EINTR) continue;
+            if (count < 0) output.error = errno;
+            if (count == 0) output.error = ENOSPC;
             if (count <= 0) return;
             bytes.remove_prefix(static_cast<size_t>(count));
         }
@@ -121,19 +133,58 @@ Redirection SplitRedirection(const std::string& rest) {
     return result;
 }
 
-// lazyCut: the command reads no file but its source (CD, CLS, TYPE), so the
-// output file may be cut at the end rather than emptied at once.
-bool OpenRedirection(const Redirection& redirection, Output& output, bool lazyCut) {
-    if (redirection.target.empty() && !redirection.missingTarget) return true;
-    const std::optional<DosPath> path = ResolvePath(redirection.target);
-    if (redirection.missingTarget || !path || path->names.empty()) return false;
-    output.cutAtClose = !redirection.append && lazyCut;
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC |
-                      (redirection.append ? O_APPEND : output.cutAtClose ? 0 : O_TRUNC);
+int OpenOutputFile(const std::string& hostPath, int flags) {
+    int file;
     do {
-        output.file = open(HostPath(*path).c_str(), flags, 0666);
-    } while (output.file < 0 && errno == EINTR);
-    return output.file >= 0;
+        file = open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
+    } while (file < 0 && errno == EINTR);
+    return file;
+}
+
+bool IsSymlink(const std::string& hostPath) {
+    struct stat info;
+    return lstat(hostPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+}
+
+// A new file in the link's folder, for the output that will take the link's name.
+int OpenBeside(const std::string& link, Output& output) {
+    const size_t slash = link.rfind('/');
+    const std::string folder = link.substr(0, slash + 1);
+    const std::string name = link.substr(slash + 1);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string temporary =
+            folder + "." + name + "." + std::to_string(getpid()) + "." + std::to_string(++temporaryCount);
+        const int file = OpenOutputFile(temporary, O_WRONLY | O_CREAT | O_EXCL);
+        if (file >= 0) {
+            output.temporary = temporary;
+            output.replaced = link;
+            return file;
+        }
+        if (errno != EEXIST) return file;
+    }
+    return -1;
+}
+
+// lazyCut: the command reads no file but its source (CD, CLS, TYPE), so the
+// output file may be cut at the end rather than emptied at once. The open
+// cannot block (a FIFO without a reader is refused); 0, or why it failed.
+int OpenRedirection(const Redirection& redirection, Output& output, bool lazyCut) {
+    if (redirection.target.empty() && !redirection.missingTarget) return 0;
+    const std::optional<DosPath> path = ResolvePath(redirection.target);
+    if (redirection.missingTarget || !path || path->names.empty()) return ENOENT;
+    const std::string hostPath = HostPath(*path);
+    output.cutAtClose = !redirection.append && lazyCut;
+    const int flags = O_WRONLY | O_CREAT | (redirection.append ? O_APPEND : O_NOFOLLOW) |
+                      (redirection.append || output.cutAtClose ? 0 : O_TRUNC);
+    output.file = OpenOutputFile(hostPath, flags);
+    if (output.file < 0 && errno == ELOOP && !redirection.append && IsSymlink(hostPath)) {
+        output.cutAtClose = false;
+        output.file = OpenBeside(hostPath, output);
+    }
+    if (output.file < 0) return errno != 0 ? errno : EEXIST;
+    const int status = fcntl(output.file, F_GETFL);
+    if (status >= 0) fcntl(output.file, F_SETFL, status & ~O_NONBLOCK);
+    return 0;
 }
 
 void CutAtPosition(int file) {
@@ -142,6 +193,20 @@ void CutAtPosition(int file) {
         while (ftruncate(file, end) != 0 && errno == EINTR) {
         }
     }
+}
+
+// The file cut and closed, the new file put in the link's place; what went
+// wrong on the way is kept for OutputFailure.
+void CloseOutput(Output& output) {
+    if (output.file < 0) return;
+    if (output.cutAtClose) CutAtPosition(output.file);
+    if (close(output.file) != 0 && output.error == 0) output.error = errno;
+    output.file = -1;
+    if (!output.temporary.empty()) {
+        if (output.error == 0 && rename(output.temporary.c_str(), output.replaced.c_str()) != 0) output.error = errno;
+        if (output.error != 0) unlink(output.temporary.c_str());
+    }
+    if (output.error != 0) outputFailure = FailureKindFromErrno(output.error, FailureKind::PathFileAccessError);
 }
 
 // TYPE X > X: the output was emptied before TYPE read it, as with a cut at once.
@@ -201,7 +266,7 @@ void Type(const std::string& arguments, Output& output) {
     int error = ENOENT;
     if (path && !path->names.empty()) {
         do {
-            file = open(HostPath(*path).c_str(), O_RDONLY | O_CLOEXEC);
+            file = open(HostPath(*path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         } while (file < 0 && errno == EINTR);
         error = errno;
     }
@@ -209,16 +274,24 @@ void Type(const std::string& arguments, Output& output) {
         Complain(error == EACCES || error == EPERM ? ACCESS_DENIED : FILE_NOT_FOUND + name);
         return;
     }
+    // Only a regular file ends: a FIFO, a device or a folder is refused.
     struct stat info;
-    if (fstat(file, &info) == 0 && S_ISDIR(info.st_mode)) {
+    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
         close(file);
         Complain(ACCESS_DENIED);
         return;
     }
+    const int status = fcntl(file, F_GETFL);
+    if (status >= 0) fcntl(file, F_SETFL, status & ~O_NONBLOCK);
     EmptyIfSameFile(file, output);
     // Up to the first Ctrl+Z, so that a picture's SAUCE record is not shown.
+    // Ctrl+C between the chunks stops it, as Ctrl+Break does on DOS.
     std::string chunk(TYPE_CHUNK, '\0');
-    for (;;) {
+    for (bool first = true;; first = false) {
+        if (!first && TakeBreakKey()) {
+            Complain(BREAK_ECHO);
+            break;
+        }
         const ssize_t count = read(file, chunk.data(), chunk.size());
         if (count < 0 && errno == EINTR) continue;
         if (count <= 0) break;
@@ -285,7 +358,9 @@ Outcome Interpret(const std::string& line) {
 
     const Redirection redirection = SplitRedirection(word.rest);
     Output output;
-    if (!OpenRedirection(redirection, output, cd || word.upper == "TYPE" || word.upper == "CLS")) {
+    const int openError = OpenRedirection(redirection, output, cd || word.upper == "TYPE" || word.upper == "CLS");
+    if (openError != 0) {
+        outputFailure = FailureKindFromErrno(openError, FailureKind::PathFileAccessError);
         Complain(FILE_CREATION_ERROR);
         return Outcome::Done;
     }
@@ -300,10 +375,7 @@ Outcome Interpret(const std::string& line) {
     } else {
         RunInteractiveSession();
     }
-    if (output.file >= 0) {
-        if (output.cutAtClose) CutAtPosition(output.file);
-        close(output.file);
-    }
+    CloseOutput(output);
     return Outcome::Done;
 }
 
@@ -327,6 +399,10 @@ std::string CdText() {
 }
 
 void InterpretCommand(const std::string& line) { Interpret(line); }
+
+std::optional<FailureKind> OutputFailure() { return outputFailure; }
+
+void ForgetOutputFailure() { outputFailure.reset(); }
 
 void RunInteractiveSession() {
     for (;;) {

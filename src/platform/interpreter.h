@@ -4,13 +4,22 @@
 // fails for it; everything it does not know is a host command.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "platform/failure.h"
 
 // One command line, as COMMAND /C runs it. EXIT does nothing here.
 void InterpretCommand(const std::string& line);
 // The interactive session: the prompt (the current directory and ">") on a
 // new line, a line typed with the console's line editor, run, until EXIT.
 void RunInteractiveSession();
+
+// Why the output file of the last built-in that redirected its output could not
+// be written whole (created, written, cut or put in place); nothing since the
+// last ForgetOutputFailure when every such file could.
+std::optional<FailureKind> OutputFailure();
+void ForgetOutputFailure();
 
 // COMMAND.COM by name, alone or after a drive or path, in any letter case.
 bool NamesCommandCom(const std::string& path);

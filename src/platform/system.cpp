@@ -61,6 +61,7 @@ void RunOutsideInterpreter(const std::string& comspec, const std::string& comman
 }  // namespace
 
 void RunCommand(const std::string& commandLine) {
+    ForgetOutputFailure();
     if (commandLine.size() > LONGEST_COMMAND_LINE) Fail(FailureKind::IllegalFunctionCall);
     const char* comspec = std::getenv("COMSPEC");
     // COMMAND.COM, or none named: the built-in interpreter stands in for it.
@@ -71,6 +72,18 @@ void RunCommand(const std::string& commandLine) {
     } else {
         InterpretCommand(commandLine);
     }
+}
+
+std::optional<FailureKind> OutputFileFailure() { return OutputFailure(); }
+
+std::string CurrentDirectory() { return DosText(DriveDirectory(CurrentDrive())); }
+
+bool NamesCurrentDirectory(const std::string& path) {
+    const size_t root = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    if (path.size() <= root || (path[root] != '\\' && path[root] != '/')) return false;
+    const std::optional<DosPath> named = ResolvePath(path);
+    const DosPath current = DriveDirectory(CurrentDrive());
+    return named && named->drive == current.drive && named->names == current.names;
 }
 
 void ChangeDirectory(const std::string& path) {

@@ -2,15 +2,30 @@
 // the record and text files. Each either succeeds or throws Failure.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/failure.h"
 
 // Runs a command line through the interpreter named by COMSPEC (the built-in
 // one when unset or COMMAND.COM); the empty line opens an interactive session.
 void RunCommand(const std::string& commandLine);
+// Why the output file of the line RunCommand ran last could not be written
+// whole, when the built-in interpreter redirected it; nothing when it could, or
+// when an outside interpreter ran the line (it cannot tell).
+std::optional<FailureKind> OutputFileFailure();
 void ChangeDirectory(const std::string& path);
+// The current drive and directory as CD prints it, without quotes: "C:\home\user".
+std::string CurrentDirectory();
+// Whether a path written from the root (with a drive or without) names the
+// current directory of the current drive.
+bool NamesCurrentDirectory(const std::string& path);
 
 void OpenRecordFile(const std::string& name, int recordSize);
+// A new, empty record file; fails when anything at all has the name, a
+// dangling symlink included, so that nothing of the user's is ever replaced.
+void CreateRecordFile(const std::string& name, int recordSize);
 void ReadRecord(int recordNumber);
 void WriteRecord(int recordNumber);
 // The open record file's buffer, seen as consecutive fields.
@@ -20,3 +35,7 @@ void SetRecordField(int offset, int width, std::string_view text);
 void OpenTextFile(const std::string& name);
 std::string ReadTextField();
 void CloseFile();
+
+// Whether anything has the name in its directory: a file, a folder, a FIFO, a
+// symlink even when it leads nowhere.
+bool NameExists(const std::string& name);

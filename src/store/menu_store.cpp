@@ -47,7 +47,8 @@ void LoadMenu() {
 void CreateDefaultMenu() {
     CloseFile();
     ArmTrap(FailureTrap::MenuWriteTrap);
-    OpenRecordFile(MENU_FILE, MENU_RECORD_SIZE);
+    // A new file only: a name that came meanwhile is not written over.
+    CreateRecordFile(MENU_FILE, MENU_RECORD_SIZE);
     SetRecord(MenuEntry{});
     for (int n = 1; n <= MENU_CAPACITY; ++n) WriteRecord(n);
     int n = 1;

@@ -1,9 +1,17 @@
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+
+#include <csignal>
 
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 #include "platform/files.h"
+#include "small_disk.h"
 #include "system_fixture.h"
 
 namespace {
@@ -91,6 +99,86 @@ TEST_F(RecordFile, OpenFailures) {
     EXPECT_FALSE(std::filesystem::exists(c + "/NODIR"));
 }
 
+// Names that are there but are no regular file: a FIFO without a writer, a
+// device, a socket, a folder, a symlink that leads nowhere. None of them is
+// opened as a file (and no open waits on one); nothing is created for them.
+class NotAFile : public RecordFile {
+protected:
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    };
+    static std::vector<Case> Cases() {
+        return {
+            {"FIFO", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0666), 0); }},
+            {"link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); }},
+            {"folder", [](const std::string& p) { std::filesystem::create_directory(p); }},
+            {"socket",
+             [](const std::string& p) {
+                 const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+                 sockaddr_un address{};
+                 address.sun_family = AF_UNIX;
+                 ASSERT_LT(p.size(), sizeof address.sun_path);
+                 std::strcpy(address.sun_path, p.c_str());
+                 ASSERT_EQ(bind(s, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+                 close(s);
+             }},
+        };
+    }
+};
+
+TEST_F(NotAFile, IsRefusedAsARecordFileAndAsATextFile) {
+    for (const Case& kind : Cases()) {
+        SCOPED_TRACE(kind.what);
+        const std::string path = c + "/S";  // short: a socket's name has little room
+        std::filesystem::remove_all(path);
+        kind.make(path);
+        EXPECT_EQ(FailureOf([] { OpenRecordFile("S", 240); }), FailureKind::PathFileAccessError);
+        EXPECT_EQ(OpenFileKind(), OpenFile::None);
+        EXPECT_EQ(FailureOf([] { OpenTextFile("S"); }), FailureKind::PathFileAccessError);
+        EXPECT_EQ(OpenFileKind(), OpenFile::None);
+        EXPECT_NE(FailureOf([] { CreateRecordFile("S", 240); }), std::nullopt);
+        EXPECT_TRUE(NameExists("S"));
+        std::filesystem::remove_all(path);
+    }
+}
+
+TEST_F(RecordFile, ADanglingSymlinkIsNotMissing) {
+    std::filesystem::create_symlink(c + "/elsewhere/MENU.ZEL", c + "/MENU.ZEL");
+    std::filesystem::create_directories(c + "/elsewhere");
+    EXPECT_TRUE(NameExists("MENU.ZEL"));
+    EXPECT_EQ(FailureOf([] { OpenRecordFile("MENU.ZEL", 240); }), FailureKind::PathFileAccessError);
+    EXPECT_EQ(FailureOf([] { CreateRecordFile("MENU.ZEL", 240); }), FailureKind::PathFileAccessError);
+    EXPECT_EQ(FailureOf([] { OpenTextFile("MENU.ZEL"); }), FailureKind::FileNotFound);
+    EXPECT_FALSE(std::filesystem::exists(c + "/elsewhere/MENU.ZEL"));
+    EXPECT_TRUE(std::filesystem::is_symlink(c + "/MENU.ZEL"));
+}
+
+TEST_F(RecordFile, ASymlinkToAFileIsThatFile) {
+    // A menu kept elsewhere and shared: read and written where the link leads.
+    std::filesystem::create_directories(c + "/shared");
+    WriteHostFile(c + "/shared/MENU.ZEL", std::string(480, 'x'));
+    std::filesystem::create_symlink("shared/MENU.ZEL", c + "/MENU.ZEL");
+    OpenRecordFile("MENU.ZEL", 240);
+    SetRecordField(0, 240, "two");
+    WriteRecord(2);
+    CloseFile();
+    EXPECT_EQ(ReadHostFile(c + "/shared/MENU.ZEL"), std::string(240, 'x') + "two" + std::string(237, ' '));
+    EXPECT_TRUE(std::filesystem::is_symlink(c + "/MENU.ZEL"));
+}
+
+TEST_F(RecordFile, CreatingIsExclusive) {
+    CreateRecordFile("NEW.DAT", 240);
+    EXPECT_EQ(OpenFileKind(), OpenFile::Record);
+    CloseFile();
+    EXPECT_EQ(std::filesystem::file_size(c + "/NEW.DAT"), 0u);
+    WriteHostFile(c + "/OLD.DAT", "kept");
+    EXPECT_EQ(FailureOf([] { CreateRecordFile("OLD.DAT", 240); }), FailureKind::PathFileAccessError);
+    EXPECT_EQ(ReadHostFile(c + "/OLD.DAT"), "kept");
+    EXPECT_FALSE(NameExists("MISSING.DAT"));
+    EXPECT_EQ(FailureOf([] { CreateRecordFile("NODIR\\NEW.DAT", 240); }), FailureKind::PathNotFound);
+}
+
 // Root ignores file modes; an immutable file may be neither written nor opened for writing.
 class ImmutableFile : public RecordFile {
 protected:
@@ -115,15 +203,65 @@ TEST_F(ImmutableFile, OpensForReadingOnlyAndRefusesWrites) {
     EXPECT_EQ(OpenFileKind(), OpenFile::Record);
 }
 
-TEST(FullDisk, AWriteIsReportedAsDiskFullAndTheFileIsClosed) {
-    MapDrives({{'C', "/"}, {'D', "/dev"}});
-    OpenRecordFile("D:\\FULL", 240);  // the host's /dev/full, found without regard to case
-    SetRecordField(0, 240, "x");
-    EXPECT_EQ(FailureOf([] { WriteRecord(1); }), FailureKind::DiskFull);
-    EXPECT_EQ(OpenFileKind(), OpenFile::None);
-    EXPECT_EQ(FailureOf([] { ReadRecord(1); }), FailureKind::IllegalFunctionCall);
-    CloseFile();
-    ResetDrives();
+// A record that does not fit on the disk: the failure says so, the file is
+// closed, and the file keeps its old size and bytes. Once on a small tmpfs
+// that runs full (the blocks are asked for before a byte is written), once
+// under a file size limit, where the write itself stops half-way and the
+// bytes it wrote are taken back.
+class FullDisk : public RecordFile {
+protected:
+    std::string disk;
+    void SetUp() override {
+        RecordFile::SetUp();
+        disk = c + "/disk";
+        std::filesystem::create_directories(disk);
+    }
+    void TearDown() override {
+        CloseFile();
+        small_disk::Unmount(disk);  // its files go with it
+        RecordFile::TearDown();
+    }
+    std::string OldMenu() {
+        std::string bytes;
+        for (int i = 0; i < 4090; ++i) bytes += static_cast<char>('a' + i % 26);
+        return bytes;
+    }
+    // Writes record 18 (bytes 4,080 to 4,319) of a 4,090-byte file.
+    void ExpectRecord18IsAllOrNothing(const std::string& path) {
+        OpenRecordFile("DISK\\MENU.ZEL", 240);
+        SetRecordField(0, 240, "new name");
+        EXPECT_EQ(FailureOf([] { WriteRecord(18); }), FailureKind::DiskFull);
+        EXPECT_EQ(OpenFileKind(), OpenFile::None);
+        EXPECT_EQ(ReadHostFile(path), OldMenu());
+        // A record that needs no new room is still written.
+        OpenRecordFile("DISK\\MENU.ZEL", 240);
+        SetRecordField(0, 240, "first");
+        WriteRecord(1);
+        CloseFile();
+        EXPECT_EQ(ReadHostFile(path), Field("first", 240) + OldMenu().substr(240));
+    }
+    static std::string Field(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
+};
+
+TEST_F(FullDisk, OnASmallFileSystemThatRunsFull) {
+    const std::string why = small_disk::Mount(disk, 64);
+    ASSERT_EQ(why, "") << "a tmpfs of its own is needed for this test";
+    WriteHostFile(disk + "/MENU.ZEL", OldMenu());
+    small_disk::Fill(disk + "/FILLER");
+    ExpectRecord18IsAllOrNothing(disk + "/MENU.ZEL");
+}
+
+TEST_F(FullDisk, UnderAFileSizeLimitThatStopsTheWriteHalfWay) {
+    WriteHostFile(disk + "/MENU.ZEL", OldMenu());
+    struct rlimit before;
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit limit = before;
+    limit.rlim_cur = 4096;
+    void (*oldHandler)(int) = signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    ExpectRecord18IsAllOrNothing(disk + "/MENU.ZEL");
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, oldHandler);
 }
 
 // Every field the file gives, up to the failure that ends them.
