@@ -271,7 +271,9 @@ void Type(const std::string& arguments, Output& output) {
         error = errno;
     }
     if (file < 0) {
-        Complain(error == EACCES || error == EPERM ? ACCESS_DENIED : FILE_NOT_FOUND + name);
+        // Whatever is there but cannot be opened (a socket, say) is refused.
+        const bool missing = error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
+        Complain(missing ? FILE_NOT_FOUND + name : ACCESS_DENIED);
         return;
     }
     // Only a regular file ends: a FIFO, a device or a folder is refused.

@@ -40,15 +40,17 @@ TEST_F(FailureTrapTest, MenuFileThatCannotBeWrittenEndsWithTheCannotWriteMessage
     EXPECT_FALSE(fs::exists(Dir() / "MENU.ZEL"));
 }
 
-TEST_F(FailureTrapTest, EmptyCdDatEndsWithTheUntrappedReportBeforeTheMenuFileIsLookedAt) {
-    // CD.DAT cannot be rewritten and holds nothing: no field can be read.
+TEST_F(FailureTrapTest, CdDatThatCannotBeRewrittenAndHoldsNothingEndsWithTheUntrappedReportOfWhy) {
+    // No field can be read; the report names why CD.DAT was left so, not what was
+    // left in it. (An empty CD.DAT that was rewritten: menu_files_test.)
     WriteFile(Dir() / "CD.DAT", "");
     MakeImmutable(Dir() / "CD.DAT");
     ASSERT_TRUE(Run());
     EXPECT_EQ(status, 1);
     bool reported = false;
     for (int row = 1; row <= 25; ++row)
-        reported = reported || ScreenText(row).find("Input past end of file") != std::string::npos;
+        reported = reported || ScreenText(row).find("The program has ended after a failure: Permission denied") !=
+                                   std::string::npos;
     EXPECT_TRUE(reported) << "the report names the failure";
     EXPECT_FALSE(fs::exists(Dir() / "MENU.ZEL"));
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(ScreenText(row).find("Fatal error"), std::string::npos);

@@ -173,21 +173,26 @@ TEST_F(RunEntryTest, FailureAfterTheDirectoryChangeLeavesThatDirectoryCurrent) {
     ExpectRow(3, {{51, "1. " + std::string(23, '\0'), 14, 1}});
 }
 
-TEST_F(RunEntryTest, StartDirectoryIsWhatCdDatHolds) {
-    // CD.DAT cannot be rewritten: the start directory is read from what it
-    // holds (up to the comma), and a run returns there.
+TEST_F(RunEntryTest, StartDirectoryIsWhereTheMenuStartedWhenCdDatCannotBeRewritten) {
+    // CD.DAT holds an older start directory and cannot be rewritten: a run
+    // returns to C:\MENU all the same, and an edit is saved there.
     fs::create_directories(Dir("BACK"));
     WriteFile(Dir() / "CD.DAT", "C:\\BACK,C:\\ELSEWHERE\r\n");
     MakeImmutable(Dir() / "CD.DAT");
     WriteMenu({{"Work", "true", "C:\\WORK"}});
-    Type({keys::Enter});
+    Type({keys::Enter, keys::CtrlEnter, "1", "Saved\r", keys::Esc});
     EXPECT_FALSE(Run());
     EXPECT_EQ(ranIn.size(), 1u);
-    EXPECT_EQ(fs::current_path(), Dir("BACK"));
+    EXPECT_EQ(fs::current_path(), Dir("MENU"));
+    EXPECT_EQ(ReadFile(Dir() / "MENU.ZEL").substr(0, 80), Field("Saved"));
+    EXPECT_FALSE(fs::exists(Dir("BACK") / "MENU.ZEL"));
+    ExpectBar(3, "1. Saved");
 }
 
 TEST_F(RunEntryTest, StartDirectoriesThatNeedQuotesComeBackWhole) {
-    for (const char* start : {"my menu", "a,b", "deep/er/still"}) {
+    // q"uo,te: between the quotes CD puts around it, the quote inside ends the
+    // field early; the start directory is the one the menu started in all the same.
+    for (const char* start : {"my menu", "a,b", "deep/er/still", "q\"uo,te"}) {
         SCOPED_TRACE(start);
         fs::create_directories(Dir(start));
         EmptyPicture(start);
@@ -233,25 +238,6 @@ TEST_F(RunEntryTest, EmptyCommandOpensASessionWithoutTheHint) {
     bool prompt = false;
     for (int row = 1; row <= 3; ++row) prompt = prompt || ScreenText(row, 1, 8) == "C:\\WORK>";
     EXPECT_TRUE(prompt) << ScreenText(1) << "|" << ScreenText(2) << "|" << ScreenText(3);
-}
-
-TEST_F(RunEntryTest, StartDirectoryWithoutADriveGivesNoDriveChangeBack) {
-    // CD.DAT names no drive: after an entry on D: the menu stays on D:, where
-    // the start directory does not exist, and the run ends as a failed one.
-    withDriveD = true;
-    fs::create_directories(Dir("DRIVE_D/STUFF"));
-    WriteFile(Dir() / "CD.DAT", "\\MENU\r\n");
-    MakeImmutable(Dir() / "CD.DAT");
-    WriteMenu({{"On D", "make", "D:\\STUFF"}, {"On C", "make", "C:\\WORK"}});
-    Keys().At(100, keys::Down);
-    Keys().At(200, keys::Enter);  // C:\WORK, then back to \MENU on C:
-    Keys().At(300, keys::Up);
-    Keys().At(400, keys::Enter);  // D:\STUFF, then \MENU on D: fails
-    EXPECT_FALSE(Run());
-    EXPECT_EQ(ranIn, (std::vector<fs::path>{Dir("WORK"), Dir("DRIVE_D/STUFF")}));
-    EXPECT_EQ(Count(RUN_FAILURE_TEXT), 1u);
-    EXPECT_EQ(CurrentDrive(), 'D');
-    EXPECT_EQ(fs::current_path(), Dir("DRIVE_D/STUFF"));
 }
 
 }  // namespace

@@ -1,3 +1,6 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdlib>
 
@@ -222,13 +225,81 @@ TEST_F(Interpreter, TypeComplaints) {
         {"TYPE   ", "Required parameter missing"},
         {"TYPE FOLDER", "Access denied"},
         {"TYPE Q:X.ANS", "Invalid drive specification"},
+        // No regular file, so nothing that could keep TYPE from ending: a FIFO
+        // without a writer (the open does not wait for one), a device.
+        {"TYPE PIPE", "Access denied"},
+        {"TYPE ZERO", "Access denied"},
     };
+    ASSERT_EQ(mkfifo((c + "/pipe").c_str(), 0666), 0);
+    std::filesystem::create_symlink("/dev/zero", c + "/zero");
+    alarm(60);  // the old TYPE waited for ever on the FIFO
     for (const Case& test : cases) {
         ClearScreen();
         RunCommand(test.line);
         EXPECT_EQ(Line(1), test.complaint) << test.line;
         ExpectCursor(2, 1);
     }
+    alarm(0);
+}
+
+TEST_F(Interpreter, CtrlCStopsTypeAndTheSessionGoesOn) {
+    // 256 MB that read as zeros and never hit a Ctrl+Z: the Ctrl+C typed after
+    // the line stops it after its first part; the next line is run as usual.
+    {
+        std::ofstream big(c + "/big.dat", std::ios::binary);
+    }
+    std::filesystem::resize_file(c + "/big.dat", 256u << 20);
+    host.keyboard.Type("TYPE BIG.DAT\r\x03" "CD\rEXIT\r");
+    RunCommand("");
+    int breakRow = 0;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        const std::string line = Line(row);
+        if (line.size() >= 2 && line.substr(line.size() - 2) == "^C") breakRow = row;
+    }
+    ASSERT_NE(breakRow, 0) << "^C where TYPE stopped";
+    EXPECT_EQ(Line(breakRow + 1), "C:\\>CD");
+    EXPECT_EQ(Line(breakRow + 2), "C:\\");
+    EXPECT_EQ(Line(breakRow + 3), "C:\\>EXIT");
+    EXPECT_TRUE(host.keyboard.Finished());
+}
+
+TEST_F(Interpreter, RedirectionNeverWritesThroughASymlink) {
+    // The link gets a new file of its own; what it led to stays as it was.
+    WriteHostFile(c + "/notes.txt", "my notes\n");
+    std::filesystem::create_symlink("notes.txt", c + "/CD.DAT");
+    std::filesystem::create_symlink(c + "/nowhere/X", c + "/dangling");
+    std::filesystem::create_symlink("/dev/full", c + "/full");
+    for (const char* name : {"CD.DAT", "dangling", "full"}) {
+        SCOPED_TRACE(name);
+        RunCommand(std::string("CD > ") + name);
+        EXPECT_EQ(OutputFileFailure(), std::nullopt);
+        EXPECT_FALSE(std::filesystem::is_symlink(c + "/" + name));
+        EXPECT_EQ(ReadHostFile(c + "/" + name), "C:\\\r\n");
+    }
+    EXPECT_EQ(ReadHostFile(c + "/notes.txt"), "my notes\n");
+    EXPECT_FALSE(std::filesystem::exists(c + "/nowhere"));
+    // Appending follows the link, as it always did.
+    std::filesystem::create_symlink("notes.txt", c + "/more");
+    RunCommand("CD >> more");
+    EXPECT_EQ(ReadHostFile(c + "/notes.txt"), "my notes\nC:\\\r\n");
+    int names = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(c)) ++names;
+    EXPECT_EQ(names, 5) << "nothing left beside the links";
+}
+
+TEST_F(Interpreter, AnOutputFileThatCannotBeWrittenSaysWhy) {
+    ASSERT_EQ(mkfifo((c + "/pipe").c_str(), 0666), 0);
+    alarm(60);  // the old redirection waited for ever for a reader
+    RunCommand("CD > PIPE");
+    alarm(0);
+    EXPECT_EQ(Line(1), "File creation error");
+    EXPECT_EQ(OutputFileFailure(), FailureKind::PathFileAccessError);
+    RunCommand("CD > NODIR\\X.DAT");
+    EXPECT_EQ(OutputFileFailure(), FailureKind::FileNotFound);
+    RunCommand("CD");
+    EXPECT_EQ(OutputFileFailure(), std::nullopt);
+    RunCommand("CD > ok.txt");
+    EXPECT_EQ(OutputFileFailure(), std::nullopt);
 }
 
 TEST_F(Interpreter, ClsClearsInTheCurrentColours) {
