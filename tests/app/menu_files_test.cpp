@@ -122,6 +122,7 @@ TEST_F(MenuFilesTest, AMenuFileLinkedFromElsewhereIsReadAndWrittenThere) {
 }
 
 TEST_F(MenuFilesTest, CdDatIsReplacedNeverWrittenThroughALink) {
+    const HangGuard guard;  // the old code read /dev/full's zeros for ever
     const struct {
         const char* what;
         fs::path target;

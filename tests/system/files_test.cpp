@@ -128,6 +128,7 @@ protected:
 };
 
 TEST_F(NotAFile, IsRefusedAsARecordFileAndAsATextFile) {
+    alarm(60);  // the old open of a FIFO waited for ever for a writer
     for (const Case& kind : Cases()) {
         SCOPED_TRACE(kind.what);
         const std::string path = c + "/S";  // short: a socket's name has little room
@@ -141,6 +142,7 @@ TEST_F(NotAFile, IsRefusedAsARecordFileAndAsATextFile) {
         EXPECT_TRUE(NameExists("S"));
         std::filesystem::remove_all(path);
     }
+    alarm(0);
 }
 
 TEST_F(RecordFile, ADanglingSymlinkIsNotMissing) {
