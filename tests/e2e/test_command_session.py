@@ -152,8 +152,7 @@ class CommandSession(MenuTest):
         ]
         self.assertScreen(term, screen, expected, 7)
         self.leave(term)
-        with open(os.path.join(self.dir, "size")) as f:
-            self.assertEqual(f.read().strip(), "25 80", "the terminal's own height is back")
+        self.assertEqual(self.size_after_exit(), "25 80", "the terminal's own height is back")
 
     def test_a_resize_while_a_command_runs_stands(self):
         term = self.open_session()
@@ -169,8 +168,14 @@ class CommandSession(MenuTest):
         screen = self.enter(term, "stty size")
         self.assertIn("24 90", [screen.text(r).rstrip() for r in range(1, 25)], "the next one of 24 rows again")
         self.leave(term)
-        with open(os.path.join(self.dir, "size")) as f:
-            self.assertEqual(f.read().strip(), "30 90", "the new size stands")
+        self.assertEqual(self.size_after_exit(), "30 90", "the new size stands")
+
+    def size_after_exit(self):
+        """What stty size said after the menu ended: the shell writes it after the status."""
+        path = os.path.join(self.dir, "size")
+        poll(lambda: os.path.exists(path) and open(path).read().strip(), timeout=10)
+        with open(path) as f:
+            return f.read().strip()
 
     def leave(self, term):
         term.literal("EXIT")
