@@ -1,0 +1,48 @@
+// MENU.ZEL as UTF-8 text that people, scripts and diff can work with, and back.
+//
+//   [3]
+//   name      = `#Q`5-Basic
+//   command   = QBASIC
+//   directory = C:\DOS
+//
+// Entries by number, blank ones left out; lines that begin with # are comments.
+// Characters are code page 437 as the screen shows them. A byte with no
+// printable form there (control codes, 255, a blank at a value's start or end)
+// is written {HH} in hex, and { itself is {{, so every byte comes back.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "store/menu_store.h"
+
+// Records 1 to 50 (element 0 is record 1) as their field values: each field's
+// bytes without the blanks that pad it. A value holds at most 80 bytes.
+using MenuRecords = std::array<MenuEntry, MENU_CAPACITY>;
+
+// The records of a menu file's bytes. Bytes past the end of a short file are
+// not there, so they count as the padding the editor would have written.
+MenuRecords RecordsOfFile(std::string_view fileBytes);
+// Records 1 to 50 as the editor writes them: each value, then blanks to 80 bytes.
+std::string RecordBytes(const MenuRecords& records);
+
+std::string MenuTextOfRecords(const MenuRecords& records);
+// The text of the first 12,000 bytes of a menu file (fewer for a short one).
+std::string ExportMenuText(std::string_view fileBytes);
+
+struct TextProblem {
+    int line;  // from 1
+    std::string reason;
+};
+
+struct ImportedMenu {
+    std::optional<MenuRecords> records;  // none when the text is refused
+    std::optional<TextProblem> error;    // the first fault, when refused
+    std::vector<TextProblem> warnings;   // the records are good, but take care
+};
+
+// Checks all of the text; refusing bad text is an answer, not a failure.
+ImportedMenu ImportMenuText(std::string_view text);
