@@ -241,6 +241,22 @@ void CreateRecordFile(const std::string& name, int recordSize) {
     UseRecordFile(descriptor, recordSize);
 }
 
+void OpenRecordFileToRead(const std::string& name, int recordSize) {
+    CloseFile();
+    if (recordSize < 1) Fail(FailureKind::IllegalFunctionCall);
+    const DosPath path = ResolveFile(name);
+    const int descriptor = OpenDescriptor(HostPath(path), O_RDONLY);
+    if (descriptor < 0) FailToOpen(HostCall::OpenRecordFile, errno, path);
+    UseRecordFile(descriptor, recordSize);
+}
+
+long long RecordFileSize() {
+    RequireRecordFile();
+    struct stat info;
+    if (fstat(file.descriptor, &info) != 0) FailFromHost(HostCall::ReadFile, errno);
+    return static_cast<long long>(info.st_size);
+}
+
 void ReadRecord(int recordNumber) {
     RequireRecordFile();
     const off_t offset = RecordOffset(recordNumber);

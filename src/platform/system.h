@@ -26,6 +26,10 @@ void OpenRecordFile(const std::string& name, int recordSize);
 // A new, empty record file; fails when anything at all has the name, a
 // dangling symlink included, so that nothing of the user's is ever replaced.
 void CreateRecordFile(const std::string& name, int recordSize);
+// The same file for reading only: never created, so a missing one fails.
+void OpenRecordFileToRead(const std::string& name, int recordSize);
+// The open record file's length in bytes, records past it reading as zeros.
+long long RecordFileSize();
 void ReadRecord(int recordNumber);
 void WriteRecord(int recordNumber);
 // The open record file's buffer, seen as consecutive fields.

@@ -65,3 +65,25 @@ void SaveEntry(int n) {
     WriteRecord(n);
     CloseFile();
 }
+
+std::string ReadMenuFileBytes() {
+    OpenRecordFileToRead(MENU_FILE, MENU_RECORD_SIZE);
+    const long long size = RecordFileSize();
+    std::string bytes;
+    for (int n = 1; n <= MENU_CAPACITY && static_cast<long long>(n - 1) * MENU_RECORD_SIZE < size; ++n) {
+        ReadRecord(n);
+        bytes += RecordField(0, MENU_RECORD_SIZE);
+    }
+    CloseFile();
+    if (static_cast<long long>(bytes.size()) > size) bytes.resize(static_cast<size_t>(size));
+    return bytes;
+}
+
+void WriteMenuRecords(const MenuRecords& records) {
+    OpenRecordFile(MENU_FILE, MENU_RECORD_SIZE);
+    for (int n = 1; n <= MENU_CAPACITY; ++n) {
+        SetRecord(records[n - 1]);
+        WriteRecord(n);
+    }
+    CloseFile();
+}

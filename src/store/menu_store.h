@@ -20,6 +20,10 @@ struct MenuEntry {
     bool operator==(const MenuEntry&) const = default;
 };
 
+// Records 1 to 50 (element 0 is record 1) as their field values: each field's
+// bytes without the blanks that pad it, at most 80 bytes.
+using MenuRecords = std::array<MenuEntry, MENU_CAPACITY>;
+
 // Entries 1 to MENU_CAPACITY; element 0 is not used. Replaced whole by LoadMenu.
 extern std::array<MenuEntry, MENU_CAPACITY + 1> MenuTable;
 
@@ -31,3 +35,10 @@ void LoadMenu();
 void CreateDefaultMenu();
 // Writes entry n of the MenuTable back to record n; values are cut to 80 characters.
 void SaveEntry(int n);
+
+// The bytes of records 1 to 50 as the file holds them, fewer for a short file.
+// The file is not created: a missing one fails.
+std::string ReadMenuFileBytes();
+// Writes records 1 to 50 in place, each as SaveEntry writes one, so the file
+// stays the same file; a missing one is created. Bytes after record 50 stay.
+void WriteMenuRecords(const MenuRecords& records);

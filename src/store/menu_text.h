@@ -11,17 +11,12 @@
 // is written {HH} in hex, and { itself is {{, so every byte comes back.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "store/menu_store.h"
-
-// Records 1 to 50 (element 0 is record 1) as their field values: each field's
-// bytes without the blanks that pad it. A value holds at most 80 bytes.
-using MenuRecords = std::array<MenuEntry, MENU_CAPACITY>;
 
 // The records of a menu file's bytes. Bytes past the end of a short file are
 // not there, so they count as the padding the editor would have written.

@@ -1,0 +1,71 @@
+#include "core/menu_text_commands.h"
+
+#include <new>
+
+#include "platform/failure.h"
+#include "platform/host_text.h"
+#include "platform/system.h"
+#include "store/menu_store.h"
+#include "store/menu_text.h"
+
+namespace {
+
+constexpr int FAILED = 1;
+
+void Complain(const std::string& message) { WriteStandardError("menu: " + message + "\n"); }
+
+std::string InputName(const std::string& file) { return file == "-" ? "(standard input)" : file; }
+std::string OutputName(const std::string& file) { return file == "-" ? "(standard output)" : file; }
+
+// A failure leaves the menu file open where it struck.
+void CloseMenuFile() {
+    try {
+        CloseFile();
+    } catch (const Failure&) {
+        // Nothing is left to do with it.
+    }
+}
+
+// The work of an option, with its failures reported against `name`.
+template <typename Work>
+bool Done(const std::string& name, Work work) {
+    try {
+        work();
+        return true;
+    } catch (const Failure& failure) {
+        CloseMenuFile();
+        if (failure.Kind() == FailureKind::FileNotFound && name == MENU_FILE)
+            Complain("there is no MENU.ZEL in the current directory");
+        else
+            Complain(name + ": " + FailureKindName(failure.Kind()));
+    } catch (const std::bad_alloc&) {
+        CloseMenuFile();
+        Complain(name + ": " + FailureKindName(FailureKind::OutOfMemory));
+    }
+    return false;
+}
+
+}  // namespace
+
+int ExportMenu(const std::string& file) {
+    std::string bytes;
+    if (!Done(MENU_FILE, [&] { bytes = ReadMenuFileBytes(); })) return FAILED;
+    // Read first, so that a missing menu leaves the named file alone.
+    if (!Done(OutputName(file), [&] { WriteHostText(file, ExportMenuText(bytes)); })) return FAILED;
+    return 0;
+}
+
+int ImportMenu(const std::string& file) {
+    std::string text;
+    if (!Done(InputName(file), [&] { text = ReadHostText(file); })) return FAILED;
+    const ImportedMenu imported = ImportMenuText(text);
+    const std::string where = InputName(file) + ":";
+    if (!imported.records) {
+        Complain(where + std::to_string(imported.error->line) + ": " + imported.error->reason);
+        return FAILED;
+    }
+    for (const TextProblem& warning : imported.warnings)
+        Complain(where + std::to_string(warning.line) + ": warning: " + warning.reason);
+    if (!Done(MENU_FILE, [&] { WriteMenuRecords(*imported.records); })) return FAILED;
+    return 0;
+}

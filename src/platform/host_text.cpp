@@ -1,0 +1,75 @@
+#include "platform/host_text.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/failure.h"
+
+namespace {
+
+constexpr size_t CHUNK = 65536;
+
+[[noreturn]] void FailWith(int error, FailureKind fallback) { Fail(FailureKindFromErrno(error, fallback)); }
+
+std::string ReadAll(int descriptor) {
+    std::string text;
+    char chunk[CHUNK];
+    for (;;) {
+        const ssize_t count = read(descriptor, chunk, sizeof chunk);
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) FailWith(errno, FailureKind::PathFileAccessError);
+        if (count == 0) return text;
+        text.append(chunk, static_cast<size_t>(count));
+    }
+}
+
+// 0 when every byte went, else the errno of the write that stopped.
+int WriteAll(int descriptor, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t count = write(descriptor, text.data(), text.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return errno;
+        if (count == 0) return ENOSPC;
+        text.remove_prefix(static_cast<size_t>(count));
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::string ReadHostText(const std::string& path) {
+    if (path == "-") return ReadAll(STDIN_FILENO);
+    int descriptor;
+    do {
+        descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) FailWith(errno, FailureKind::PathFileAccessError);
+    try {
+        std::string text = ReadAll(descriptor);
+        close(descriptor);
+        return text;
+    } catch (...) {
+        close(descriptor);
+        throw;
+    }
+}
+
+void WriteHostText(const std::string& path, std::string_view text) {
+    if (path == "-") {
+        if (const int error = WriteAll(STDOUT_FILENO, text)) FailWith(error, FailureKind::PathFileAccessError);
+        return;
+    }
+    int descriptor;
+    do {
+        descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (descriptor < 0 && errno == EINTR);
+    if (descriptor < 0) FailWith(errno, FailureKind::PathFileAccessError);
+    int error = WriteAll(descriptor, text);
+    // A full disk may only show when the file is closed (NFS, quotas).
+    if (close(descriptor) != 0 && error == 0 && errno != EINTR) error = errno;
+    if (error != 0) FailWith(error, FailureKind::PathFileAccessError);
+}
+
+void WriteStandardError(std::string_view text) { (void)WriteAll(STDERR_FILENO, text); }

@@ -1,0 +1,14 @@
+// Text that a command-line option names: a host file as the user typed its
+// path (not a DOS path on the drives), or a standard stream for "-".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The whole of a file, or of standard input for "-"; throws Failure.
+std::string ReadHostText(const std::string& path);
+// Replaces a file's content (creating it), or writes standard output for "-";
+// throws Failure when not every byte got there.
+void WriteHostText(const std::string& path, std::string_view text);
+// Best effort: a message that cannot be written has nowhere else to go.
+void WriteStandardError(std::string_view text);
