@@ -14,6 +14,7 @@
 #include "platform/console.h"
 #include "platform/drives.h"
 #include "platform/failure.h"
+#include "platform/files.h"
 #include "platform/system.h"
 #include "store/menu_store.h"
 
@@ -244,6 +245,58 @@ TEST_F(MenuStoreTest, AFailedDefaultWriteLeavesTheFileAsItWas) {
     EXPECT_THROW(CreateDefaultMenu(), Failure);
     EXPECT_EQ(ArmedTrap(), FailureTrap::MenuWriteTrap);
     CloseFile();
+    EXPECT_EQ(ReadFile(), Record("kept", "", ""));
+}
+
+// The whole file for --export and --import: the bytes as they are, and all 50 records in place.
+FailureKind KindOf(void (*work)()) {
+    try {
+        work();
+    } catch (const Failure& failure) {
+        CloseFile();
+        return failure.Kind();
+    }
+    ADD_FAILURE() << "no failure";
+    return FailureKind::IllegalFunctionCall;
+}
+
+TEST_F(MenuStoreTest, TheFileBytesAreReadAsTheyAreWithoutCreatingIt) {
+    EXPECT_EQ(KindOf([] { ReadMenuFileBytes(); }), FailureKind::FileNotFound);
+    EXPECT_FALSE(fs::exists(MENU_FILE));
+    const std::string zeros = "\0\0\0"s;
+    for (const std::string& bytes : {""s, "x"s, zeros, Record("a", "b", "c") + "d ", std::string(12000, '\xff')}) {
+        WriteFile(bytes);
+        EXPECT_EQ(ReadMenuFileBytes(), bytes) << bytes.size() << " bytes";
+        EXPECT_EQ(OpenFileKind(), OpenFile::None);
+    }
+    WriteFile(std::string(11999, 'a') + "bc" + std::string(500, 't'));
+    EXPECT_EQ(ReadMenuFileBytes(), std::string(11999, 'a') + "b");
+    fs::remove(MENU_FILE);
+    fs::create_directory(MENU_FILE);
+    EXPECT_EQ(KindOf([] { ReadMenuFileBytes(); }), FailureKind::PathFileAccessError);
+}
+
+TEST_F(MenuStoreTest, AllRecordsAreWrittenInPlaceAndTheTailKept) {
+    MenuRecords records;
+    records[0] = MenuEntry{"  one", "\x1b[H", std::string(80, 'd')};
+    records[49] = MenuEntry{"fifty", "", "C:\\"};
+    const std::string expected = Record("  one", "\x1b[H", std::string(80, 'd')) + std::string(48 * 240, ' ') +
+                                 Record("fifty", "", "C:\\");
+    WriteMenuRecords(records);
+    EXPECT_EQ(ReadFile(), expected) << "a missing file is created";
+    EXPECT_EQ(OpenFileKind(), OpenFile::None);
+    WriteFile(std::string(12000, '\0') + "tail");
+    fs::create_hard_link(MENU_FILE, "LINK.ZEL");
+    WriteMenuRecords(records);
+    EXPECT_EQ(ReadFile(), expected + "tail");
+    std::ifstream link("LINK.ZEL", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(link), std::istreambuf_iterator<char>()), expected + "tail");
+}
+
+TEST_F(MenuStoreTest, AllRecordsIntoAFileThatMayNotBeWrittenFailsAndChangesNothing) {
+    WriteFile(Record("kept", "", ""));
+    SetImmutable(true);
+    EXPECT_EQ(KindOf([] { WriteMenuRecords(MenuRecords{}); }), FailureKind::PermissionDenied);
     EXPECT_EQ(ReadFile(), Record("kept", "", ""));
 }
 
