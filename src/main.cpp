@@ -1,5 +1,5 @@
 // The menu on the real terminal, with host commands run on it. The command
-// line is read first, so --help and --version need no terminal.
+// line is read first, so --help, --version, --export and --import need no terminal.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "core/menu_text_commands.h"
 #include "core/program.h"
 #include "platform/host_commands.h"
 #include "platform/real_terminal_program.h"
@@ -31,6 +32,8 @@ int main(int argc, char** argv) {
     case MenuAction::ShowHelp: return PrintText(HelpText());
     case MenuAction::ShowVersion: return PrintText(VersionText());
     case MenuAction::UsageError: std::fputs(UsageErrorText(commandLine.error).c_str(), stderr); return 2;
+    case MenuAction::ExportText: return ExportMenu(commandLine.file);
+    case MenuAction::ImportText: return ImportMenu(commandLine.file);
     case MenuAction::RunMenu: break;
     }
     return RunOnTerminal(RunMenuProgram, &TheTerminalCommands());

@@ -12,6 +12,8 @@ namespace {
 constexpr std::array MENU_OPTIONS = {
     OptionSpec{"help", OptionArgument::None},
     OptionSpec{"version", OptionArgument::None},
+    OptionSpec{"export", OptionArgument::Optional},
+    OptionSpec{"import", OptionArgument::Required},
 };
 
 // `word` is the option as typed, for the message.
@@ -72,25 +74,50 @@ ParsedCommandLine ParseCommandLine(std::span<const OptionSpec> table, const std:
     return parsed;
 }
 
+namespace {
+
+// What --export or --import asks for, with the file it names.
+MenuCommandLine TextCommandLine(const GivenOption& text, const std::vector<std::string>& operands) {
+    const bool exporting = text.name == "export";
+    std::string file = text.hasArgument ? text.argument : "-";
+    size_t extra = 0;
+    // An optional argument comes after "=", so the export's file may also be an operand.
+    if (exporting && !text.hasArgument && !operands.empty()) file = operands[extra++];
+    if (operands.size() > extra) return {MenuAction::UsageError, "extra operand '" + operands[extra] + "'", ""};
+    return {exporting ? MenuAction::ExportText : MenuAction::ImportText, "", file};
+}
+
+}  // namespace
+
 MenuCommandLine ReadMenuCommandLine(const std::vector<std::string>& words) {
     const ParsedCommandLine parsed = ParseCommandLine(MENU_OPTIONS, words);
+    std::vector<const GivenOption*> texts;
     for (const GivenOption& option : parsed.options) {
-        if (option.name == "help") return {MenuAction::ShowHelp, ""};
-        if (option.name == "version") return {MenuAction::ShowVersion, ""};
+        if (option.name == "help") return {MenuAction::ShowHelp, "", ""};
+        if (option.name == "version") return {MenuAction::ShowVersion, "", ""};
+        texts.push_back(&option);
     }
-    if (!parsed.error.empty()) return {MenuAction::UsageError, parsed.error};
-    if (!parsed.operands.empty()) return {MenuAction::UsageError, "extra operand '" + parsed.operands.front() + "'"};
-    return {MenuAction::RunMenu, ""};
+    if (!parsed.error.empty()) return {MenuAction::UsageError, parsed.error, ""};
+    if (texts.size() > 1) return {MenuAction::UsageError, "only one of '--export' and '--import' may be given", ""};
+    if (texts.size() == 1) return TextCommandLine(*texts.front(), parsed.operands);
+    if (!parsed.operands.empty())
+        return {MenuAction::UsageError, "extra operand '" + parsed.operands.front() + "'", ""};
+    return {MenuAction::RunMenu, "", ""};
 }
 
 std::string HelpText() {
     return "Usage: menu [OPTION]\n"
+           "  or:  menu --export [FILE]\n"
+           "  or:  menu --import FILE\n"
            "A full-screen program menu for the text console, in the manner of DOS: up to\n"
            "50 programs, kept in MENU.ZEL in the current directory, on an 80 x 25 colour\n"
            "screen. Without options it starts the menu on the terminal.\n"
            "\n"
-           "      --help     display this help and exit\n"
-           "      --version  output version information and exit\n"
+           "      --help           display this help and exit\n"
+           "      --version        output version information and exit\n"
+           "      --export [FILE]  write MENU.ZEL as text to FILE, or to standard output\n"
+           "      --import FILE    read such text from FILE (- for standard input), check\n"
+           "                         all of it, and only then write it to MENU.ZEL\n"
            "\n"
            "Keys in the list:\n"
            "  Up, Down, Left, Right   move the highlight bar\n"
@@ -107,7 +134,8 @@ std::string HelpText() {
            "\n"
            "Exit status:\n"
            "  0      left with Esc\n"
-           "  1      a fatal error, or standard input and output are not a terminal\n"
+           "  1      a fatal error, or standard input and output are not a terminal;\n"
+           "         --export or --import failed, or --import refused the text\n"
            "  2      a wrong option or argument\n"
            "  128+n  ended by signal n\n"
            "\n"

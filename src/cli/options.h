@@ -30,13 +30,14 @@ struct ParsedCommandLine {
 // Pure: reads the words after the program's name against the table.
 ParsedCommandLine ParseCommandLine(std::span<const OptionSpec> table, const std::vector<std::string>& words);
 
-enum class MenuAction { RunMenu, ShowHelp, ShowVersion, UsageError };
+enum class MenuAction { RunMenu, ShowHelp, ShowVersion, UsageError, ExportText, ImportText };
 
 // What the menu was asked to do. Reading stops at --help or --version as
 // GNU programs do, so whatever follows them is not looked at.
 struct MenuCommandLine {
     MenuAction action;
     std::string error;  // for UsageError
+    std::string file;   // for ExportText and ImportText; "-" is a standard stream
 };
 
 MenuCommandLine ReadMenuCommandLine(const std::vector<std::string>& words);

@@ -123,6 +123,44 @@ TEST(ReadMenuCommandLine, DecidesWhatTheMenuDoes) {
     }
 }
 
+TEST(ReadMenuCommandLine, ExportAndImportNameTheirFile) {
+    struct TextCase {
+        Words words;
+        MenuAction action;
+        std::string file;
+        std::string error;
+    };
+    const TextCase cases[] = {
+        {{"--export"}, MenuAction::ExportText, "-", ""},
+        {{"--export", "menu.txt"}, MenuAction::ExportText, "menu.txt", ""},
+        {{"--export=menu.txt"}, MenuAction::ExportText, "menu.txt", ""},
+        {{"--exp", "-"}, MenuAction::ExportText, "-", ""},
+        {{"menu.txt", "--export"}, MenuAction::ExportText, "menu.txt", ""},
+        {{"--export", "--", "-x.txt"}, MenuAction::ExportText, "-x.txt", ""},
+        {{"--import", "menu.txt"}, MenuAction::ImportText, "menu.txt", ""},
+        {{"--import=menu.txt"}, MenuAction::ImportText, "menu.txt", ""},
+        {{"--im", "-"}, MenuAction::ImportText, "-", ""},
+        {{"--import", "--export"}, MenuAction::ImportText, "--export", ""},
+        {{"--export", "--help"}, MenuAction::ShowHelp, "", ""},
+        {{"--import"}, MenuAction::UsageError, "", "option '--import' requires an argument"},
+        {{"--export", "a", "b"}, MenuAction::UsageError, "", "extra operand 'b'"},
+        {{"--export=a", "b"}, MenuAction::UsageError, "", "extra operand 'b'"},
+        {{"--import", "a", "b"}, MenuAction::UsageError, "", "extra operand 'b'"},
+        {{"--export", "--import", "a"}, MenuAction::UsageError, "", "only one of '--export' and '--import' may be given"},
+        {{"--export", "--export"}, MenuAction::UsageError, "", "only one of '--export' and '--import' may be given"},
+        {{"--e"}, MenuAction::ExportText, "-", ""},
+        {{"--i", "x"}, MenuAction::ImportText, "x", ""},
+    };
+    for (const TextCase& c : cases) {
+        std::string line;
+        for (const std::string& word : c.words) line += "'" + word + "' ";
+        const MenuCommandLine read = ReadMenuCommandLine(c.words);
+        EXPECT_EQ(static_cast<int>(read.action), static_cast<int>(c.action)) << "words: " << line;
+        EXPECT_EQ(read.file, c.file) << "words: " << line;
+        EXPECT_EQ(read.error, c.error) << "words: " << line;
+    }
+}
+
 TEST(UsageErrorText, IsOneLineAndTheHint) {
     EXPECT_EQ(UsageErrorText("extra operand 'x'"),
               "menu: extra operand 'x'\nTry 'menu --help' for more information.\n");
@@ -132,7 +170,7 @@ TEST(HelpText, NamesTheOptionsKeysFilesStatusesAndTheManual) {
     const std::string help = HelpText();
     EXPECT_EQ(help.rfind("Usage: menu [OPTION]\n", 0), 0u) << help;
     for (const char* part :
-         {"--help", "--version", "Ctrl+Enter, Ctrl+J", "Esc", "Enter", "PgUp, PgDn", "Home, End", "MENU.ZEL",
+         {"--help", "--version", "--export [FILE]", "--import FILE", "Ctrl+Enter, Ctrl+J", "Esc", "Enter", "PgUp, PgDn", "Home, End", "MENU.ZEL",
           "ZELMENU1.ANS", "CD.DAT", "Exit status:", "  0 ", "  1 ", "  2 ", "128+n", "man menu"})
         EXPECT_NE(help.find(part), std::string::npos) << "missing " << part << " in:\n" << help;
     size_t start = 0;

@@ -92,6 +92,8 @@ class RoundTrip(MenuFolder):
         self.assertEqual(done.stdout, b"")
         text = self.read("menu.txt")
         self.assertEqual(self.export_text(), text, "standard output and a file get the same text")
+        self.assertEqual(self.run_menu("--export=other.txt").returncode, 0)
+        self.assertEqual(self.read("other.txt"), text)
         text.decode("utf-8")  # the text is UTF-8
         self.assertIn(b"name      = `@Bad{1B}[H{1B}]0;title{07}\n", text)
         self.assertNotIn(b"\x1b", text)
@@ -208,6 +210,14 @@ class Refusals(MenuFolder):
                 self.assertEqual(done.stdout, b"")
                 self.assertEqual(done.stderr, b"menu: there is no MENU.ZEL in the current directory\n")
                 self.assertEqual(os.listdir(self.dir), [], "neither MENU.ZEL nor the text file made")
+
+    def test_usage_errors_touch_nothing(self):
+        for words in (["--import"], ["--export", "a.txt", "b.txt"], ["--export", "--import", "a.txt"]):
+            with self.subTest(words=words):
+                done = self.run_menu(*words)
+                self.assertEqual(done.returncode, 2)
+                self.assertTrue(done.stderr.endswith(b"\nTry 'menu --help' for more information.\n"), done.stderr)
+                self.assertEqual(os.listdir(self.dir), [])
 
     def test_text_file_that_cannot_be_read(self):
         self.write("MENU.ZEL", hostile_menu())
