@@ -7,8 +7,10 @@ written; a missing MENU.ZEL on export; standard input and output as "-".
 
 Usage: test_menu_text.py MENU_BINARY
 """
+import fcntl
 import os
 import stat
+import struct
 import subprocess
 import sys
 import tempfile
@@ -17,6 +19,18 @@ import unittest
 BINARY = os.path.abspath(sys.argv[1])
 MENU_BYTES = 12000
 NOBODY = 65534
+FS_IOC_GETFLAGS, FS_IOC_SETFLAGS, FS_IMMUTABLE_FL = 0x80086601, 0x40086602, 0x10
+
+
+def set_immutable(path, on):
+    """Root ignores file modes; an immutable file cannot be written even by root."""
+    descriptor = os.open(path, os.O_RDONLY)
+    try:
+        flags = struct.unpack("i", fcntl.ioctl(descriptor, FS_IOC_GETFLAGS, bytes(4)))[0]
+        flags = flags | FS_IMMUTABLE_FL if on else flags & ~FS_IMMUTABLE_FL
+        fcntl.ioctl(descriptor, FS_IOC_SETFLAGS, struct.pack("i", flags))
+    finally:
+        os.close(descriptor)
 
 
 def field(text):
@@ -228,7 +242,7 @@ class Refusals(MenuFolder):
 
     def test_menu_that_cannot_be_written(self):
         self.write("MENU.ZEL", hostile_menu())
-        subprocess.run(["chattr", "+i", self.menu], check=True)
+        set_immutable(self.menu, True)
         try:
             done = self.run_menu("--import", "-", input=b"[1]\nname = x\n")
             self.assertEqual(done.returncode, 1)
@@ -237,7 +251,7 @@ class Refusals(MenuFolder):
             # An immutable menu is still exported.
             self.assertIn(b"[1]\n", self.export_text())
         finally:
-            subprocess.run(["chattr", "-i", self.menu], check=True)
+            set_immutable(self.menu, False)
 
     def test_export_to_a_folder_fails(self):
         self.write("MENU.ZEL", hostile_menu())
