@@ -211,8 +211,8 @@ std::string ReadSetting(Reader& reader, std::string_view line, int lineNumber) {
     if (reader.entry == 0) return std::string(KEYS[index]) + " before the first entry header [n]";
     int& seen = reader.keyLine[reader.entry - 1][index];
     if (seen != 0)
-        return std::string(KEYS[index]) + " of entry " + std::to_string(reader.entry) + " is given twice (first on line " +
-               std::to_string(seen) + ")";
+        return std::string(KEYS[index]) + " of entry " + std::to_string(reader.entry) +
+               " is given twice (first on line " + std::to_string(seen) + ")";
     seen = lineNumber;
     std::u32string text;
     DecodeUtf8(Trimmed(line.substr(equals + 1)), text);
@@ -235,7 +235,8 @@ MenuRecords RecordsOfFile(std::string_view fileBytes) {
     MenuRecords records;
     for (int n = 0; n < MENU_CAPACITY; ++n) {
         for (int index = 0; index < FIELD_COUNT; ++index) {
-            const size_t start = static_cast<size_t>(n) * MENU_RECORD_SIZE + static_cast<size_t>(index) * MENU_FIELD_SIZE;
+            const size_t start =
+                static_cast<size_t>(n) * MENU_RECORD_SIZE + static_cast<size_t>(index) * MENU_FIELD_SIZE;
             std::string value(start < fileBytes.size() ? fileBytes.substr(start, MENU_FIELD_SIZE) : "");
             value.erase(value.find_last_not_of(' ') + 1);
             Field(records[n], index) = std::move(value);
