@@ -261,5 +261,59 @@ class Refusals(MenuFolder):
         self.assertEqual(done.stderr, b"menu: folder: Path/File access error\n")
 
 
+class NotARegularFile(MenuFolder):
+    """What stands under the name MENU.ZEL is opened by the menu's own rules: a
+    regular file only, never waiting on a FIFO, nothing made through a dangling
+    symlink."""
+
+    def make(self, kind):
+        if kind == "fifo":
+            os.mkfifo(self.menu)
+        elif kind == "folder":
+            os.mkdir(self.menu)
+        elif kind == "symlink to /dev/null":
+            os.symlink("/dev/null", self.menu)
+        elif kind == "symlink to a fifo":
+            os.mkfifo(self.path("pipe"))
+            os.symlink("pipe", self.menu)
+        elif kind == "dangling symlink":
+            os.symlink("nowhere/MENU.BIN", self.menu)
+        elif kind == "dangling symlink in the folder":
+            os.symlink("MENU.BIN", self.menu)
+
+    def listing(self):
+        return sorted((name, os.lstat(self.path(name)).st_mode) for name in os.listdir(self.dir))
+
+    KINDS = ["fifo", "folder", "symlink to /dev/null", "symlink to a fifo", "dangling symlink",
+             "dangling symlink in the folder"]
+
+    def test_import_refuses_and_makes_nothing(self):
+        for kind in self.KINDS:
+            with self.subTest(kind=kind):
+                self.make(kind)
+                before = self.listing()
+                done = self.run_menu("--import", "-", input=b"[1]\nname = x\n")
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr, b"menu: MENU.ZEL: Path/File access error\n")
+                self.assertEqual(self.listing(), before)
+                self.tearDown()
+                self.setUp()
+
+    def test_export_refuses_without_waiting(self):
+        for kind in self.KINDS:
+            with self.subTest(kind=kind):
+                self.make(kind)
+                before = self.listing()
+                done = self.run_menu("--export")
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stdout, b"")
+                expected = b"menu: there is no MENU.ZEL in the current directory\n" if kind.startswith("dangling") \
+                    else b"menu: MENU.ZEL: Path/File access error\n"
+                self.assertEqual(done.stderr, expected)
+                self.assertEqual(self.listing(), before)
+                self.tearDown()
+                self.setUp()
+
+
 if __name__ == "__main__":
     unittest.main(argv=sys.argv[:1], verbosity=2)
