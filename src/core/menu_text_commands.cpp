@@ -51,6 +51,11 @@ int ExportMenu(const std::string& file) {
     std::string bytes;
     if (!Done(MENU_FILE, [&] { bytes = ReadMenuFileBytes(); })) return FAILED;
     // Read first, so that a missing menu leaves the named file alone.
+    // The text written over the menu file itself would lose every entry.
+    if (file != "-" && SameHostFile(file, MENU_FILE)) {
+        Complain(file + ": is MENU.ZEL itself; the text would replace the menu");
+        return FAILED;
+    }
     if (!Done(OutputName(file), [&] { WriteHostText(file, ExportMenuText(bytes)); })) return FAILED;
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "platform/host_text.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -70,6 +71,11 @@ void WriteHostText(const std::string& path, std::string_view text) {
     // A full disk may only show when the file is closed (NFS, quotas).
     if (close(descriptor) != 0 && error == 0 && errno != EINTR) error = errno;
     if (error != 0) FailWith(error, FailureKind::PathFileAccessError);
+}
+
+bool SameHostFile(const std::string& one, const std::string& other) {
+    struct stat a, b;
+    return stat(one.c_str(), &a) == 0 && stat(other.c_str(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 void WriteStandardError(std::string_view text) { (void)WriteAll(STDERR_FILENO, text); }

@@ -10,5 +10,7 @@ std::string ReadHostText(const std::string& path);
 // Replaces a file's content (creating it), or writes standard output for "-";
 // throws Failure when not every byte got there.
 void WriteHostText(const std::string& path, std::string_view text);
+// Both name one existing file (through links, hard or symbolic).
+bool SameHostFile(const std::string& one, const std::string& other);
 // Best effort: a message that cannot be written has nowhere else to go.
 void WriteStandardError(std::string_view text);

@@ -253,6 +253,17 @@ class Refusals(MenuFolder):
         finally:
             set_immutable(self.menu, False)
 
+    def test_export_over_the_menu_file_itself_is_refused(self):
+        self.write("MENU.ZEL", hostile_menu())
+        os.symlink("MENU.ZEL", self.path("linked"))
+        os.link(self.menu, self.path("hard"))
+        for name in ("MENU.ZEL", "./MENU.ZEL", "linked", "hard", self.menu):
+            with self.subTest(name=name):
+                done = self.run_menu("--export", name)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr, b"menu: " + name.encode() + b": is MENU.ZEL itself; the text would replace the menu\n")
+                self.assertEqual(self.read(), hostile_menu())
+
     def test_export_to_a_folder_fails(self):
         self.write("MENU.ZEL", hostile_menu())
         os.mkdir(self.path("folder"))
