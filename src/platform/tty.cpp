@@ -39,6 +39,9 @@ constexpr char BELOW_SCREEN_BYTES[] = "\x1b[25;1H\r\n";
 // the program ends under it, the whole screen scrolls again and the cursor
 // stays where the command has it.
 constexpr char WHOLE_SCREEN_SCROLLS_BYTES[] = "\x1b" "7" "\x1b[r" "\x1b" "8";
+// On the Linux console the lent size is the console's own: the rows that come
+// back are erased in the pen of the moment, which must not be the command's.
+constexpr char PLAIN_PEN_BYTES[] = "\x1b[m";
 
 struct termios foundSettings;
 struct termios rawSettings;
@@ -84,8 +87,10 @@ void GiveSizeBack() {
     if (!sizeLent) return;
     sizeLent = 0;
     struct winsize now;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && SameSize(now, lentSize))
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && SameSize(now, lentSize)) {
+        Send(PLAIN_PEN_BYTES);
         ioctl(STDOUT_FILENO, TIOCSWINSZ, &ownSize);
+    }
 }
 
 // A size set by the program itself: the resize signal it raises is taken
@@ -220,7 +225,10 @@ void TakeRowsBack() {
     if (!sizeLent) return;
     sizeLent = 0;
     struct winsize now;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && SameSize(now, lentSize)) SetSizeQuietly(ownSize);
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && SameSize(now, lentSize)) {
+        Send(PLAIN_PEN_BYTES);
+        SetSizeQuietly(ownSize);
+    }
 }
 
 void AcquireTerminalFromSignal() {

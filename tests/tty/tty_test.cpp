@@ -36,6 +36,9 @@ const std::string RELEASE = MODES_RESET + "\x1b[>4m\x1b[<u\x1b[?25h";
 const std::string BELOW_SCREEN = "\x1b[25;1H\r\n";
 // The scroll region of a command back to the whole screen, the cursor kept.
 const std::string WHOLE_SCREEN_SCROLLS = "\x1b" "7\x1b[r\x1b" "8";
+// Before a lent height goes back: the Linux console erases the rows it gains
+// in the pen of the moment.
+const std::string PLAIN_PEN = "\x1b[m";
 
 struct ChildEnd {
     int waitStatus = 0;
@@ -307,6 +310,26 @@ TEST(Tty, ACommandIsToldTheScrollingRowsAndTheHeightComesBackWithoutARepaint) {
     EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
 }
 
+TEST(Tty, TheCommandsPenIsPutDownBeforeTheHeightGoesBack) {
+    ChildEnd end = RunOnPty([] {
+        SizeTerminal(ptyMaster, 25, 80);
+        InstallSignalHandlers();
+        if (!TakeTerminal()) return 10;
+        TtyTerminal terminal;
+        terminal.Release();
+        LendRowsToCommand(24);
+        terminal.Write("\x1b[44m");  // a command that ends with a blue pen
+        TakeRowsBack();
+        if (!SizeIs(25, 80)) return 11;
+        LendRowsToCommand(24);
+        SizeTerminal(ptyMaster, 30, 80);  // resized meanwhile: nothing goes back, no pen either
+        TakeRowsBack();
+        return 0;
+    });
+    EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
+    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + RELEASE + "\x1b[44m" + PLAIN_PEN));
+}
+
 TEST(Tty, AResizeWhileACommandRunsStandsAndAsksForARepaint) {
     ChildEnd end = RunOnPty([] {
         SizeTerminal(ptyMaster, 25, 80);
@@ -359,6 +382,7 @@ TEST(Tty, AnEndingSignalWhileACommandIsToldFewerRowsGivesTheHeightBack) {
     });
     EXPECT_TRUE(end.Exited(143)) << end.waitStatus;
     EXPECT_EQ(end.report, "25 rows");
+    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + RELEASE + PLAIN_PEN + WHOLE_SCREEN_SCROLLS));
 }
 
 TEST(Tty, InterruptsAreIgnoredWhileACommandRunsAndDefaultInItsChild) {
