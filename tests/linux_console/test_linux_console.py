@@ -43,7 +43,9 @@ LOCALES = ["C.UTF-8", "C"]          # as /init starts the menu, one after the ot
 KVM_FIRMWARE_SECONDS = 2            # to SeaBIOS's "Booting from ROM" line under a working KVM
 KVM_INIT_SECONDS = 15               # from there to /init under a working KVM
 
-# The demo's entries (tools/prepare-demo.sh); their commands never run here.
+# The demo's entries (tools/prepare-demo.sh), whose commands never run here,
+# and one of the test's own: a command that notes the height it is told and
+# shows a pager, which uses every row it is told of.
 ENTRIES = [
     ("`@C`3ommand `@S`3ession", "COMMAND"),
     ("`%F`7ile `%L`7isting", "ls -l"),
@@ -51,7 +53,9 @@ ENTRIES = [
     ("`#M`5anual `#P`5age", "man menu"),
     ("`!T`3ext `!E`3ditor", "vi NOTES.TXT"),
     ("`0D`2isk `0S`2pace", "df -h"),
+    ("`#P`5ager", "stty size > /tmp/size; seq 1 100 | less"),
 ]
+PAGER_ENTRY = 7
 # The same names as shown: their text and a colour mask ("." for a blank).
 NAMES = {
     1: ("Command Session", "@333333.@333333"),
@@ -60,6 +64,7 @@ NAMES = {
     4: ("Manual Page", "#55555.#555"),
     5: ("Text Editor", "!333.!33333"),
     6: ("Disk Space", "0222.02222"),
+    7: ("Pager", "#5555"),
 }
 BARS = {n: text for n, (text, _) in NAMES.items()}
 
@@ -96,6 +101,7 @@ for locale in C.UTF-8 C; do
     echo "ZEL $locale status $(cat /tmp/status)"
     echo "ZEL $locale stty-before $(cat /tmp/stty.before)"
     echo "ZEL $locale stty-after $(cat /tmp/stty.after)"
+    echo "ZEL $locale command-size $(cat /tmp/size)"
     # The exit screen stays until the test has read it and pressed Enter.
     read line < /dev/tty1
 done
@@ -171,6 +177,8 @@ def build_initramfs(menu, path):
     for source in glob.glob("/usr/lib/locale/C.utf8/**", recursive=True):
         if os.path.isfile(source):
             host_file(source, source)
+    # A command that ends with a blue pen (many do, killed or careless).
+    file("/bin/bluepen", b"#!/bin/sh\nprintf '\\033[44m'\n", 0o755)
     file("/zel/MENU.ZEL", menu_file())
     host_file("/zel/ZELMENU1.ANS", os.path.join(SOURCE, "demo", "ZELMENU1.ANS"))
     with open(path, "wb") as f:
@@ -445,6 +453,34 @@ def exit_screen():
     return screen
 
 
+def pager_screen():
+    """busybox less on a console of 24 rows: lines 1 to 23, its prompt (the
+    input's name in reverse video) on row 24; row 25 is no row of the console
+    while the command runs."""
+    screen = blank_screen()
+    for n in range(1, 24):
+        put(screen, n, 1, str(n), "7")
+    for i, ch in enumerate("standard input"):
+        screen[24][1 + i] = (ord(ch), 0, 7)
+    return screen
+
+
+SESSION_HINT = [("  Type ", "2"), ("EXIT ", "0"), ("to return to ", "2"),
+                ("ZEL-MENU ", "@"), ("program.", "2")]
+
+
+def session_screen(lines):
+    """The command session: rows of (text, colour code) pieces, on black; row 25
+    blank and black, as the session never writes it."""
+    screen = blank_screen()
+    for row, pieces in enumerate(lines, start=1):
+        column = 1
+        for text, colour in pieces:
+            put(screen, row, column, text, colour)
+            column += len(text)
+    return screen
+
+
 def differences(expected, actual):
     """Cells whose character or colours differ; a blank is checked for its background."""
     found = []
@@ -473,21 +509,23 @@ def widened(v):
 SCREENDUMP = ["".join("%02x" % widened(int(v[i:i + 2], 16)) for i in (0, 2, 4)) for v in VGA]
 
 
-def dump_differences(screen, expected):
+def dump_differences(screen, expected, rows=ROWS):
     """What the text buffer holds and the PPM shows disagree on, per cell: every
     pixel of a cell must be its attribute's foreground or background (a blinking
-    cell shows either; the cursor is drawn in the foreground)."""
+    cell shows either; the cursor is drawn in the foreground). The screen shows
+    `rows` rows of 16 lines."""
     with open(screen, "rb") as f:
         data = f.read()
     header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", data)
     width, height = int(header.group(1)), int(header.group(2))
     pixels = data[header.end():]
-    cell_width, cell_height = width // COLUMNS, height // ROWS
+    cell_width = width // COLUMNS
+    cell_height = height // rows
     if (cell_width not in (8, 9) or cell_height != 16 or width != cell_width * COLUMNS
-            or height != cell_height * ROWS):
-        return ["a screendump of %d x %d is no 80 x 25 text screen" % (width, height)]
+            or height != cell_height * rows):
+        return ["a screendump of %d x %d is no 80 x %d text screen" % (width, height, rows)]
     found = []
-    for r in range(ROWS):
+    for r in range(rows):
         for c in range(COLUMNS):
             attribute = expected.cells[r + 1][c + 1][1]
             fg, bg = SCREENDUMP[attribute & 15], SCREENDUMP[attribute >> 4 & 7]
@@ -532,6 +570,8 @@ class LinuxConsole(unittest.TestCase):
             with self.subTest("Esc ends the menu with status 0, the console's settings as before", locale=locale):
                 self.assertEqual(report.get((locale, "status")), "0")
                 self.assertEqual(report.get((locale, "stty-after")), report.get((locale, "stty-before")))
+            with self.subTest("a command on the console is told its scrolling rows", locale=locale):
+                self.assertEqual(report.get((locale, "command-size")), "%d %d" % (ROWS - 1, COLUMNS))
         print("%s: init started %.1f s, first menu screen %.1f s, all steps %.1f s after qemu started"
               % (machine.accelerator, booted, first, time.monotonic() - machine.started), file=sys.stderr)
 
@@ -548,7 +588,14 @@ class LinuxConsole(unittest.TestCase):
                 self.assertEqual([(bytes([ch]).decode("cp437"), a & 15, a >> 4) for ch, a in cells],
                                  [(ch, fg, bg) for ch in text])
 
-        # Each step: the keys pressed, what shows the menu has acted, the whole screen then.
+        def typed(line):
+            return [{" ": "spc"}.get(ch, ch) for ch in line] + ["ret"]
+
+        prompt = ("C:\\zel>", "2")
+        # Each step: the keys pressed, what shows the menu has acted, the whole
+        # screen then, and the rows the console shows. A command is lent the
+        # console's scrolling rows: on the Linux console that is the console's
+        # own height, so the screen is 24 rows high while it runs.
         steps = [
             ("the first screen", [],
              lambda s: True, lambda: menu_screen(bar_entry=1)),
@@ -556,10 +603,26 @@ class LinuxConsole(unittest.TestCase):
              lambda s: s.background(4, 60) == 1 and s.background(3, 60) == 0, lambda: menu_screen(bar_entry=2)),
             ("Up: the bar back on entry 1", ["up"],
              lambda s: s.background(3, 60) == 1 and s.background(4, 60) == 0, lambda: menu_screen(bar_entry=1)),
+            ("Enter on the pager's entry: less on the console's 24 rows", ["down"] * 6 + ["ret"],
+             lambda s: s.text(24, 1, 14) == "standard input", pager_screen, ROWS - 1),
+            ("q: the list again, the bar on the pager's entry, the legend on row 25", ["q"],
+             lambda s: s.background(2 + PAGER_ENTRY, 60) == 1, lambda: menu_screen(bar_entry=PAGER_ENTRY)),
+            ("Enter on entry 1: the command session", ["up"] * 6 + ["ret"],
+             lambda s: s.text(3).rstrip() == prompt[0],
+             lambda: session_screen([[], SESSION_HINT, [prompt]])),
+            ("a command that ends with a blue pen: row 25 stays black", typed("bluepen"),
+             lambda s: s.text(4).rstrip() == prompt[0],
+             lambda: session_screen([[], SESSION_HINT, [(prompt[0] + "bluepen", "2")], [prompt]])),
+            ("seq 1 30: rows 1 to 24 scroll, row 25 stays", typed("seq 1 30"),
+             lambda s: s.text(24).rstrip() == prompt[0] and s.text(23).rstrip() == "30",
+             lambda: session_screen([[(str(n), "7")] for n in range(8, 31)] + [[prompt]])),
+            ("EXIT: the list again", typed("exit"),
+             lambda s: s.background(3, 60) == 1, lambda: menu_screen(bar_entry=1)),
             ("Esc: the exit screen", ["esc"],
              lambda s: machine.has_serial("ZEL %s status" % locale), exit_screen),
         ]
-        for number, (what, keys, acted, expected) in enumerate(steps):
+        for number, (what, keys, acted, expected, *shown) in enumerate(steps):
+            rows = shown[0] if shown else ROWS
             with self.subTest(what, locale=locale):
                 for key in keys:
                     machine.key(key)
@@ -567,7 +630,7 @@ class LinuxConsole(unittest.TestCase):
                 wrong = differences(in_locale(expected(), locale), screen)
                 print("%s, %s: %d wrong cells" % (locale, what, len(wrong)), file=sys.stderr)
                 picture = machine.screendump(os.path.join(work, "%s-step%d.ppm" % (locale, number)))
-                unseen = dump_differences(picture, screen)
+                unseen = dump_differences(picture, screen, rows)
                 if unseen:
                     self.fail("the screendump differs from the text buffer:\n  " + "\n  ".join(unseen[:20]))
                 if wrong:
