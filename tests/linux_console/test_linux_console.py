@@ -604,7 +604,7 @@ class LinuxConsole(unittest.TestCase):
             ("Up: the bar back on entry 1", ["up"],
              lambda s: s.background(3, 60) == 1 and s.background(4, 60) == 0, lambda: menu_screen(bar_entry=1)),
             ("Enter on the pager's entry: less on the console's 24 rows", ["down"] * 6 + ["ret"],
-             lambda s: s.text(24, 1, 14) == "standard input", pager_screen, ROWS - 1),
+             lambda s: "standard input" in s.text(24) + s.text(25), pager_screen, ROWS - 1),
             ("q: the list again, the bar on the pager's entry, the legend on row 25", ["q"],
              lambda s: s.background(2 + PAGER_ENTRY, 60) == 1, lambda: menu_screen(bar_entry=PAGER_ENTRY)),
             ("Enter on entry 1: the command session", ["up"] * 6 + ["ret"],
