@@ -3,9 +3,11 @@
 // program is about to wait.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "platform/key_decoder.h"
 #include "platform/screen_model.h"
 
 ScreenModel& TheScreen();
@@ -23,6 +25,23 @@ std::string ReadKey();
 // Whether Ctrl+C has been typed (Ctrl+Break on DOS): that key is taken, the
 // other keys stay waiting. Never waits.
 bool TakeBreakKey();
+// What has come from the keyboard or the mouse, in the order it came; never
+// waits. Both empty when nothing is waiting. Mouse reports are there only
+// while they are asked for (ReportMouse).
+struct ConsoleInput {
+    std::string key;                 // as ReadKey gives it
+    std::optional<MouseEvent> mouse;
+    int64_t atMs = 0;                // when a mouse report came, on the program's monotonic clock
+};
+ConsoleInput ReadInput();
+// Mouse reports while `on`, unless the mouse is not allowed: the request (or
+// its end) goes out with the next output. Reports waiting are dropped when
+// they are no longer asked for. A hand-over of the terminal turns reporting
+// off on the terminal; the next output after taking it back asks again.
+void ReportMouse(bool on);
+// --no-mouse: reporting is never asked for. Allowed when the console starts.
+void AllowMouse(bool allowed);
+
 // The edited input line, echoed at the cursor; a line end after it.
 std::string ReadLine(const std::string& prompt);
 
@@ -30,7 +49,7 @@ float SecondsSinceMidnight();
 float RandomUnit();
 
 // The idle waits. Both send the screen's changes first and cost nothing while they sleep.
-// Until a key is waiting, the clock reads `untilSeconds` or later, or the clock
+// Until a key (or a mouse report) is waiting, the clock reads `untilSeconds` or later, or the clock
 // falls back at midnight; at once when a key is waiting already.
 void WaitForKey(float untilSeconds);
 // On the clock alone, until it reads `untilSeconds` or later or falls back at

@@ -19,26 +19,45 @@ constexpr int64_t CURSOR_REPORT_WAIT_MS = 200;
 constexpr double SECONDS_PER_DAY = 86400.0;
 constexpr char CURSOR_POSITION_REQUEST[] = "\x1b[6n";
 constexpr char CTRL_C = '\x03';  // a key in raw mode, not a signal
+// Button presses and releases (and the wheel), in the SGR encoding where the
+// terminal has it; the decoder reads the older encodings too.
+constexpr char MOUSE_ON[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1000l";
 
 KeyDecoder decoder;
-std::deque<std::string> keys;
+std::deque<ConsoleInput> inputs;  // keys, and mouse reports while they are asked for
 Renderer renderer;
 bool cursorShown = false;  // a line is being typed
 bool sizeKnown = false;
 TerminalSize lastSize;
 bool noticeShown = false;  // the terminal is too small and shows the notice
 std::vector<CursorReport> cursorReports;
+bool mouseAllowed = true;
+bool mouseWanted = false;     // asked for by the program
+bool mouseOnTerminal = false; // what the terminal was last told
 
 // A 64-bit linear congruential generator (Knuth's MMIX constants) from a fixed
 // state; its top 24 bits make a float in [0, 1) exactly.
 constexpr uint64_t RANDOM_START = 0x2545F4914F6CDD1DULL;
 uint64_t randomState = RANDOM_START;
 
-// Mouse reports are decoded but not used yet: the program asks for none.
+// Mouse reports keep their place among the keys. They are dropped when
+// nobody asked for them, and while the terminal shows the notice instead of
+// the screen they would point into.
 void TakeInput(std::string_view bytes, int64_t nowMs) {
     DecodedInput decoded = DecodeInput(decoder, bytes, nowMs);
-    for (std::string& key : decoded.keys) keys.push_back(std::move(key));
+    size_t mouse = 0;
+    const bool mouseTaken = mouseWanted && !noticeShown;
+    for (size_t k = 0; k <= decoded.keys.size(); ++k) {
+        for (; mouse < decoded.mouse.size() && decoded.mouse[mouse].keysBefore == k; ++mouse)
+            if (mouseTaken) inputs.push_back(ConsoleInput{"", decoded.mouse[mouse], nowMs});
+        if (k < decoded.keys.size()) inputs.push_back(ConsoleInput{std::move(decoded.keys[k]), std::nullopt, 0});
+    }
     for (const CursorReport& report : decoded.reports) cursorReports.push_back(report);
+}
+
+void DropMouseReports() {
+    std::erase_if(inputs, [](const ConsoleInput& input) { return input.mouse.has_value(); });
 }
 
 // Everything the keyboard has sent so far, decoded; an Esc whose time is up decided.
@@ -81,13 +100,21 @@ std::string CursorTo(int row, int column) {
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-// The next key, taken out of the buffer; "" when none has come.
+ConsoleInput TakeInputEvent() {
+    if (inputs.empty()) GatherInput();
+    if (inputs.empty()) return {};
+    ConsoleInput input = std::move(inputs.front());
+    inputs.pop_front();
+    return input;
+}
+
+// The next key, taken out of the buffer; "" when none has come. Mouse
+// reports on the way are dropped: whoever reads keys alone has no use for them.
 std::string TakeKey() {
-    if (keys.empty()) GatherInput();
-    if (keys.empty()) return {};
-    std::string key = std::move(keys.front());
-    keys.pop_front();
-    return key;
+    for (;;) {
+        ConsoleInput input = TakeInputEvent();
+        if (!input.mouse) return std::move(input.key);
+    }
 }
 
 // Waits without a time limit for the next key of the line editor.
@@ -146,10 +173,27 @@ std::string ReadKey() {
 
 bool TakeBreakKey() {
     GatherInput();
-    const auto found = std::find(keys.begin(), keys.end(), std::string(1, CTRL_C));
-    if (found == keys.end()) return false;
-    keys.erase(found);
+    const auto found = std::find_if(inputs.begin(), inputs.end(),
+                                    [](const ConsoleInput& input) { return input.key == std::string(1, CTRL_C); });
+    if (found == inputs.end()) return false;
+    inputs.erase(found);
     return true;
+}
+
+ConsoleInput ReadInput() {
+    ConsoleInput input = TakeInputEvent();
+    if (input.key.empty() && !input.mouse) FlushScreen();
+    return input;
+}
+
+void ReportMouse(bool on) {
+    mouseWanted = on && mouseAllowed;
+    if (!mouseWanted) DropMouseReports();
+}
+
+void AllowMouse(bool allowed) {
+    mouseAllowed = allowed;
+    if (!allowed) ReportMouse(false);
 }
 
 // The line is kept with the cell of each of its characters, so Backspace
@@ -215,7 +259,7 @@ void WaitForKey(float untilSeconds) {
     for (;;) {
         FlushScreen();
         GatherInput();
-        if (!keys.empty()) return;
+        if (!inputs.empty()) return;
         const float now = SecondsSinceMidnight();
         if (WaitIsOver(start, untilSeconds, now)) return;
         CurrentHost().input->WaitForInput(Shorter(MsUntilClockMatters(untilSeconds, now), MsUntilDecision()));
@@ -238,6 +282,11 @@ void FlushScreen() {
     ScreenModel& screen = TheScreen();
     const TerminalSize size = terminal->Size();
     bool repaint = terminal->TakeRepaintRequest();
+    // Whatever reset the terminal under us (a stop and continue) turned reporting off.
+    if (repaint) mouseOnTerminal = false;
+    std::string mouseMode;
+    if (mouseWanted != mouseOnTerminal) mouseMode = mouseWanted ? MOUSE_ON : MOUSE_OFF;
+    mouseOnTerminal = mouseWanted;
     if (sizeKnown && (size.rows != lastSize.rows || size.columns != lastSize.columns)) repaint = true;
     sizeKnown = true;
     lastSize = size;
@@ -245,13 +294,17 @@ void FlushScreen() {
     const RenderOptions options{terminal->Utf8(), profile.trueColor, profile.erasePaints, profile.brightSetsBold};
     if (size.rows < SCREEN_ROWS || size.columns < SCREEN_COLUMNS) {
         // The model goes on changing; only the display waits.
-        if (!noticeShown || repaint) terminal->Write(RenderTooSmallNotice(size, options));
+        if (!noticeShown) DropMouseReports();
+        std::string bytes = !noticeShown || repaint ? RenderTooSmallNotice(size, options) : "";
         noticeShown = true;
+        bytes += mouseMode;
+        if (!bytes.empty()) terminal->Write(bytes);
         return;
     }
     if (noticeShown || repaint) ForceRepaint(renderer, screen);
     noticeShown = false;
-    const std::string bytes = RenderChanges(renderer, screen, options, cursorShown);
+    // The request after the screen: a click can only mean what is shown.
+    const std::string bytes = RenderChanges(renderer, screen, options, cursorShown) + mouseMode;
     if (!bytes.empty()) terminal->Write(bytes);
 }
 
@@ -270,7 +323,10 @@ bool HandOver(bool toCommand) {
     Terminal* terminal = CurrentHost().terminal;
     if (terminal == nullptr) return false;
     // The release resets the modes, which homes the cursor: it is placed after.
+    // Mouse reporting is among them; clicks meant for the screen before are void.
     terminal->Release();
+    mouseOnTerminal = false;
+    DropMouseReports();
     if (noticeShown) return false;
     const ScreenModel& screen = TheScreen();
     std::string bytes = toCommand ? "\x1b[1;" + std::to_string(SCROLL_ROWS) + "r" : "";
@@ -325,12 +381,16 @@ void TakeTerminalBack() {
     // hand-over among them: the reset moves the cursor, so it is put back.
     host.terminal->Write(std::string(TERMINAL_RESET) + CursorTo(screen.row, screen.column));
     ForgetScreen(renderer);
+    mouseOnTerminal = false;  // asked again with the next output, if still wanted
 }
 
 void ResetConsole() {
     TheScreen() = ScreenModel{};
     decoder = KeyDecoder{};
-    keys.clear();
+    inputs.clear();
+    mouseAllowed = true;
+    mouseWanted = false;
+    mouseOnTerminal = false;
     renderer = Renderer{};
     cursorShown = false;
     sizeKnown = false;

@@ -27,7 +27,9 @@ void ScreenBlanker() {
     float due = SecondsSinceMidnight();
     int step = 0;
     for (;;) {
-        if (!ReadKey().empty()) return;
+        // A mouse press wakes the menu as a key does; a release does not.
+        const ConsoleInput input = ReadInput();
+        if (!input.key.empty() || (input.mouse && input.mouse->action == MouseAction::Press)) return;
         if (SecondsSinceMidnight() < due) {
             WaitForKey(due);
             continue;

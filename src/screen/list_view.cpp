@@ -14,6 +14,15 @@ std::string NumberText(int entry) {
     return text;
 }
 
+int ScreenRowOf(int windowRow) { return ListRowOffset + windowRow; }
+
+std::optional<int> WindowRowAt(int screenRow, int screenColumn) {
+    const int windowRow = screenRow - ListRowOffset;
+    if (windowRow < 1 || windowRow > LIST_ROWS) return std::nullopt;
+    if (screenColumn < ListColumn || screenColumn >= ListColumn + LIST_WIDTH) return std::nullopt;
+    return windowRow;
+}
+
 void DrawListRow(int screenRow, int entry, const std::string& name) {
     SetColor(NumberColor, 0);
     MoveCursor(screenRow, ListColumn);
@@ -25,5 +34,5 @@ void DrawListRow(int screenRow, int entry, const std::string& name) {
 void DrawMenuList() {
     const int last = std::min(TopEntry + LIST_ROWS - 1, LastEntry);
     for (int entry = TopEntry; entry <= last; ++entry)
-        DrawListRow(ListRowOffset + 1 + (entry - TopEntry), entry, MenuTable[entry].Name);
+        DrawListRow(ScreenRowOf(1 + entry - TopEntry), entry, MenuTable[entry].Name);
 }

@@ -2,10 +2,18 @@
 // the first 23 visible characters of its name, in the name's own colours.
 #pragma once
 
+#include <optional>
 #include <string>
 
 constexpr int LIST_ROWS = 17;
 constexpr int NAME_WIDTH = 23;
+// A row of the window is as wide as the bar: the number text and the name.
+constexpr int LIST_WIDTH = 3 + NAME_WIDTH;
+
+// The screen row of window row 1..LIST_ROWS, and back: the window row that a
+// screen cell lies on, if it lies on the window (the thumb's column is not).
+int ScreenRowOf(int windowRow);
+std::optional<int> WindowRowAt(int screenRow, int screenColumn);
 
 // The entry number, a full stop, and a blank when that makes fewer than
 // three characters: "7. ", "42.".

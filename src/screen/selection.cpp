@@ -1,6 +1,7 @@
 #include "screen/selection.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@ constexpr int THUMB_COLUMN = ListColumn + 27;
 // Code page 437's dark shade in bright white, and its light shade in grey.
 const std::string THUMB = "`%\xB2";
 const std::string ERASED_THUMB = "`7\xB0";
+// The second press of a double click comes at most this long after the first.
+constexpr int64_t DOUBLE_CLICK_MS = 400;
 
 enum class KeyAction { PageUp, PageDown, Home, End, Up, Down, Edit, Run, Leave };
 
@@ -59,7 +62,7 @@ struct DrawnBar {
 DrawnBar DrawBar(int highlightRow) {
     const int entry = TopEntry - 1 + highlightRow;
     SetColor(BAR_FOREGROUND, BAR_BACKGROUND);
-    MoveCursor(highlightRow + ListRowOffset, ListColumn);
+    MoveCursor(ScreenRowOf(highlightRow), ListColumn);
     PrintMarkup(NumberText(entry) + FitToWidth(StripCodes(MenuTable[entry].Name), NAME_WIDTH));
     const int thumbOffset = 1 + entry / 3;
     MoveCursor(thumbOffset + ListRowOffset, THUMB_COLUMN);
@@ -105,20 +108,70 @@ void Move(KeyAction action, int& highlightRow, DrawnBar& bar) {
 
 bool IdleTimeOver(long waitStart, long now) { return std::labs(now - waitStart) > IDLE_SECONDS * 100L; }
 
-// The reduced key, or nothing when more than IDLE_SECONDS went by without one;
-// a key taken in the poll that finds the time over is dropped. The wait
-// sleeps until a key, the first hundredth past the idle time, or midnight,
-// when the clock falls back and the difference is at once far above 30.
-std::optional<char> AwaitKey() {
+// A key, reduced, or a mouse report: each counts for the idle time.
+struct Awaited {
+    char key = 0;
+    std::optional<MouseEvent> mouse;
+    int64_t atMs = 0;
+};
+
+// The next key or mouse report, or nothing when more than IDLE_SECONDS went
+// by without one; one taken in the poll that finds the time over is dropped.
+// The wait sleeps until a key, the first hundredth past the idle time, or
+// midnight, when the clock falls back and the difference is at once far above 30.
+std::optional<Awaited> AwaitKey() {
     const long waitStart = Centiseconds(SecondsSinceMidnight());
     const float idleDeadline = SecondsFromCentiseconds(waitStart + IDLE_SECONDS * 100L + 1);
     for (;;) {
-        const std::string key = ReadKey();
+        const ConsoleInput input = ReadInput();
         if (IdleTimeOver(waitStart, Centiseconds(SecondsSinceMidnight()))) return std::nullopt;
-        if (!key.empty()) return key.back();
+        if (input.mouse) return Awaited{0, input.mouse, input.atMs};
+        if (!input.key.empty()) return Awaited{input.key.back(), std::nullopt, 0};
         WaitForKey(idleDeadline);
     }
 }
+
+// The last left press on a list row, for telling a double click.
+struct LastPress {
+    int entry = 0;  // 0: none that a second press could complete
+    int64_t atMs = 0;
+};
+
+// What a mouse report does in the list: a key's action, a new row for the
+// bar, both (a right click: the bar there, then the editor) or nothing. The
+// wheel is Up and Down wherever the pointer is; clicks count on the list's
+// rows alone.
+struct MouseStep {
+    std::optional<KeyAction> action;
+    std::optional<int> row;
+};
+
+MouseStep StepOf(const MouseEvent& mouse, int64_t atMs, int highlightRow, LastPress& last) {
+    if (mouse.action != MouseAction::Press) return {};
+    const LastPress before = last;
+    last = LastPress{};
+    if (mouse.button == MouseButton::WheelUp) return {KeyAction::Up, std::nullopt};
+    if (mouse.button == MouseButton::WheelDown) return {KeyAction::Down, std::nullopt};
+    const std::optional<int> row = WindowRowAt(mouse.row, mouse.column);
+    if (!row) return {};
+    const int entry = TopEntry - 1 + *row;
+    if (mouse.button == MouseButton::Right) return {KeyAction::Edit, row};
+    if (mouse.button != MouseButton::Left) return {};
+    if (*row == highlightRow && before.entry == entry && atMs - before.atMs <= DOUBLE_CLICK_MS)
+        return {KeyAction::Run, std::nullopt};
+    last = LastPress{entry, atMs};
+    return {std::nullopt, row};
+}
+
+// Mouse reports while the list waits, and not a moment longer, whichever way
+// the selection loop is left.
+class MouseReportsWhileTheListWaits {
+public:
+    MouseReportsWhileTheListWaits() { ReportMouse(true); }
+    ~MouseReportsWhileTheListWaits() { ReportMouse(false); }
+    MouseReportsWhileTheListWaits(const MouseReportsWhileTheListWaits&) = delete;
+    MouseReportsWhileTheListWaits& operator=(const MouseReportsWhileTheListWaits&) = delete;
+};
 
 void RebuildScreen() {
     ShowBackground();
@@ -129,23 +182,41 @@ void RebuildScreen() {
 }  // namespace
 
 int SelectEntry() {
+    const MouseReportsWhileTheListWaits mouse;
     int highlightRow = 1;
+    LastPress lastPress;
     for (;;) {
         DrawnBar bar = DrawBar(highlightRow);
         for (;;) {
-            const std::optional<char> key = AwaitKey();
-            if (!key) {
+            const std::optional<Awaited> awaited = AwaitKey();
+            if (!awaited) {
                 ScreenBlanker();
                 RebuildScreen();
+                lastPress = {};
                 break;
             }
-            const std::optional<KeyAction> action = ActionOf(*key);
-            if (action) Move(*action, highlightRow, bar);
+            std::optional<KeyAction> action;
+            if (awaited->mouse) {
+                // A click moves the bar as the keys do; a right click then edits.
+                const MouseStep step = StepOf(*awaited->mouse, awaited->atMs, highlightRow, lastPress);
+                if (step.row) highlightRow = *step.row;
+                action = step.action;
+                if (action && !step.row) Move(*action, highlightRow, bar);
+            } else {
+                lastPress = {};
+                action = ActionOf(awaited->key);
+                if (action) Move(*action, highlightRow, bar);
+            }
             if (TopEntry != bar.top) DrawMenuList();
             if (highlightRow != bar.row || TopEntry != bar.top) {
-                DrawListRow(bar.row + ListRowOffset, bar.repaintEntry, bar.repaintName);
+                DrawListRow(ScreenRowOf(bar.row), bar.repaintEntry, bar.repaintName);
                 MoveCursor(bar.thumbOffset + ListRowOffset, THUMB_COLUMN);
                 PrintMarkup(ERASED_THUMB);
+                if (action == KeyAction::Edit) {
+                    const DrawnBar moved = DrawBar(highlightRow);
+                    SetColor(7, 0);
+                    return moved.repaintEntry;
+                }
                 break;
             }
             const int highlightEntry = TopEntry - 1 + highlightRow;
@@ -159,6 +230,7 @@ int SelectEntry() {
             }
             if (action == KeyAction::Run) {
                 RunEntry(highlightEntry);
+                lastPress = {};
                 break;
             }
             // Any other key: a new wait, the idle time counted from this key.
