@@ -132,6 +132,7 @@ protected:
         MapDrives(drives);
         ChangeDirectory("C:\\" + start);
         host_->Use();
+        AllowMouse(!noMouse);
         try {
             status = RunMenuProgram();
             return true;
@@ -142,6 +143,7 @@ protected:
 
     int status = -1;
     bool withDriveD = false;  // D: on a second folder, C:\DRIVE_D
+    bool noMouse = false;     // as started with --no-mouse
     fs::path root_;
 
 private:
