@@ -9,6 +9,7 @@
 #include "cli/options.h"
 #include "core/menu_text_commands.h"
 #include "core/program.h"
+#include "platform/console.h"
 #include "platform/host_commands.h"
 #include "platform/real_terminal_program.h"
 
@@ -36,5 +37,6 @@ int main(int argc, char** argv) {
     case MenuAction::ImportText: return ImportMenu(commandLine.file);
     case MenuAction::RunMenu: break;
     }
+    AllowMouse(commandLine.mouse);
     return RunOnTerminal(RunMenuProgram, &TheTerminalCommands());
 }

@@ -14,6 +14,7 @@ constexpr std::array MENU_OPTIONS = {
     OptionSpec{"version", OptionArgument::None},
     OptionSpec{"export", OptionArgument::Optional},
     OptionSpec{"import", OptionArgument::Required},
+    OptionSpec{"no-mouse", OptionArgument::None},
 };
 
 // `word` is the option as typed, for the message.
@@ -92,9 +93,14 @@ MenuCommandLine TextCommandLine(const GivenOption& text, const std::vector<std::
 MenuCommandLine ReadMenuCommandLine(const std::vector<std::string>& words) {
     const ParsedCommandLine parsed = ParseCommandLine(MENU_OPTIONS, words);
     std::vector<const GivenOption*> texts;
+    bool mouse = true;
     for (const GivenOption& option : parsed.options) {
         if (option.name == "help") return {MenuAction::ShowHelp, "", ""};
         if (option.name == "version") return {MenuAction::ShowVersion, "", ""};
+        if (option.name == "no-mouse") {
+            mouse = false;
+            continue;
+        }
         texts.push_back(&option);
     }
     if (!parsed.error.empty()) return {MenuAction::UsageError, parsed.error, ""};
@@ -102,7 +108,7 @@ MenuCommandLine ReadMenuCommandLine(const std::vector<std::string>& words) {
     if (texts.size() == 1) return TextCommandLine(*texts.front(), parsed.operands);
     if (!parsed.operands.empty())
         return {MenuAction::UsageError, "extra operand '" + parsed.operands.front() + "'", ""};
-    return {MenuAction::RunMenu, "", ""};
+    return {MenuAction::RunMenu, "", "", mouse};
 }
 
 std::string HelpText() {
@@ -113,6 +119,7 @@ std::string HelpText() {
            "50 programs, kept in MENU.ZEL in the current directory, on an 80 x 25 colour\n"
            "screen. Without options it starts the menu on the terminal.\n"
            "\n"
+           "      --no-mouse       leave the mouse to the terminal: no clicks in the list\n"
            "      --help           display this help and exit\n"
            "      --version        output version information and exit\n"
            "      --export [FILE]  write MENU.ZEL as text to FILE, or to standard output\n"
@@ -126,6 +133,13 @@ std::string HelpText() {
            "  Enter                   run the highlighted entry\n"
            "  Ctrl+Enter, Ctrl+J      edit the highlighted entry\n"
            "  Esc                     leave the menu\n"
+           "\n"
+           "The mouse in the list (unless --no-mouse):\n"
+           "  click                   move the highlight bar to the entry\n"
+           "  double click            run the entry\n"
+           "  right click             edit the entry\n"
+           "  wheel                   move the bar up or down, one entry a notch\n"
+           "  Shift with the mouse    select text, as the terminal does\n"
            "\n"
            "Files, in the current directory:\n"
            "  MENU.ZEL       the menu; written with five ready-made entries when missing\n"

@@ -38,6 +38,7 @@ struct MenuCommandLine {
     MenuAction action;
     std::string error;  // for UsageError
     std::string file;   // for ExportText and ImportText; "-" is a standard stream
+    bool mouse = true;  // the list takes clicks and the wheel; off with --no-mouse
 };
 
 MenuCommandLine ReadMenuCommandLine(const std::vector<std::string>& words);

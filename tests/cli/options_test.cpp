@@ -161,6 +161,32 @@ TEST(ReadMenuCommandLine, ExportAndImportNameTheirFile) {
     }
 }
 
+TEST(ReadMenuCommandLine, NoMouseLeavesTheMouseToTheTerminal) {
+    const struct {
+        Words words;
+        MenuAction action;
+        bool mouse;
+        std::string error;
+    } cases[] = {
+        {{}, MenuAction::RunMenu, true, ""},
+        {{"--no-mouse"}, MenuAction::RunMenu, false, ""},
+        {{"--no"}, MenuAction::RunMenu, false, ""},
+        {{"--no-mouse", "--no-mouse"}, MenuAction::RunMenu, false, ""},
+        {{"--no-mouse=yes"}, MenuAction::UsageError, true, "option '--no-mouse' doesn't allow an argument"},
+        {{"--no-mouse", "x"}, MenuAction::UsageError, true, "extra operand 'x'"},
+    };
+    for (const auto& c : cases) {
+        std::string line;
+        for (const std::string& word : c.words) line += "'" + word + "' ";
+        const MenuCommandLine read = ReadMenuCommandLine(c.words);
+        EXPECT_EQ(static_cast<int>(read.action), static_cast<int>(c.action)) << "words: " << line;
+        EXPECT_EQ(read.error, c.error) << "words: " << line;
+        if (read.action == MenuAction::RunMenu) {
+            EXPECT_EQ(read.mouse, c.mouse) << "words: " << line;
+        }
+    }
+}
+
 TEST(UsageErrorText, IsOneLineAndTheHint) {
     EXPECT_EQ(UsageErrorText("extra operand 'x'"),
               "menu: extra operand 'x'\nTry 'menu --help' for more information.\n");
@@ -170,7 +196,8 @@ TEST(HelpText, NamesTheOptionsKeysFilesStatusesAndTheManual) {
     const std::string help = HelpText();
     EXPECT_EQ(help.rfind("Usage: menu [OPTION]\n", 0), 0u) << help;
     for (const char* part :
-         {"--help", "--version", "--export [FILE]", "--import FILE", "Ctrl+Enter, Ctrl+J", "Esc", "Enter", "PgUp, PgDn", "Home, End", "MENU.ZEL",
+         {"--help", "--version", "--export [FILE]", "--import FILE", "--no-mouse", "double click", "right click", "Shift",
+          "Ctrl+Enter, Ctrl+J", "Esc", "Enter", "PgUp, PgDn", "Home, End", "MENU.ZEL",
           "ZELMENU1.ANS", "CD.DAT", "Exit status:", "  0 ", "  1 ", "  2 ", "128+n", "man menu"})
         EXPECT_NE(help.find(part), std::string::npos) << "missing " << part << " in:\n" << help;
     size_t start = 0;
