@@ -2,7 +2,8 @@
 clean: the list screen after it is the one expected, the terminal's modes are
 the ordinary ones while the menu runs (but for the hidden cursor) and after it
 ends, with the settings (stty) as found. Reports that nobody asked for (mouse
-reports of every encoding, answers, control strings) are no keys."""
+reports of every encoding off the list's rows or with --no-mouse, answers,
+control strings) are no keys."""
 import os
 
 from tmux_screen import MenuTest, main, menu_ready, bar_row
@@ -43,6 +44,8 @@ ORDINARY = {
     "mouse_button_flag": "0", "mouse_all_flag": "0", "mouse_utf8_flag": "0", "mouse_sgr_flag": "0",
     "keypad_cursor_flag": "0", "keypad_flag": "0",
 }
+# While the list waits it asks for button reports in the SGR encoding, and for nothing else.
+LIST_WAITS = dict(ORDINARY, mouse_any_flag="1", mouse_standard_flag="1", mouse_sgr_flag="1")
 MARK = "qwerty-after"  # printed by the shell after the menu: its letters, its colours
 NAMES = {1: ("Mode", "@@@@")}
 BARS = {1: "Mode"}
@@ -79,7 +82,7 @@ class CleanHandBack(MenuTest):
                 screen = term.wait_for(lambda s: menu_ready(s) and COMPLAINT in s.text(complaint_row),
                                        what="the menu after the command")
                 self.assert_menu_after_the_command(screen, complaint_row)
-                self.assertEqual(self.modes(term), ORDINARY, "while the menu runs")
+                self.assertEqual(self.modes(term), LIST_WAITS, "while the menu runs")
                 self.assertEqual(term.cursor()[2], False, "the menu's cursor is hidden")
 
                 term.keys("Escape")
@@ -111,6 +114,11 @@ class CleanHandBack(MenuTest):
                 term.close()
 
     def test_reports_nobody_asked_for_are_no_keys(self):
+        for words in ([], ["--no-mouse"]):
+            with self.subTest(options=words):
+                self.reports_are_no_keys(words)
+
+    def reports_are_no_keys(self, words):
         # Mouse reports of every encoding, an answer to a mode request, device
         # attributes, focus, OSC, DCS and APC strings, as a terminal sends them
         # when a command left their modes on. Their bytes hold P (Down), H (Up),
@@ -124,7 +132,7 @@ class CleanHandBack(MenuTest):
             b"\x1b]0;PMHGIQO\x07", b"\x1b]11;rgb:PPPP/MMMM/HHHH\x1b\\",
             b"\x1bP1$rPMQ\x1b\\", b"\x1bP>|PMQ(379)\x1b\\", b"\x1b_GPMQ\x1b\\",
         ]
-        term = self.start()
+        term = self.start([self.menu] + words)
         screen = term.wait_for(menu_ready)
         self.assertEqual(bar_row(screen), 3)
         term.keys("Down")
