@@ -10,8 +10,8 @@ from tmux_screen import MenuTest, main, menu_ready, bar_row
 import menu_screens as ms
 from test_editor import editor_ready
 
-MODES = ("mouse_standard_flag", "mouse_sgr_flag", "mouse_button_flag", "mouse_all_flag", "mouse_utf8_flag")
-LIST_WAITS = {"mouse_standard_flag": "1", "mouse_sgr_flag": "1", "mouse_button_flag": "0",
+MODES = ("mouse_any_flag", "mouse_standard_flag", "mouse_sgr_flag", "mouse_button_flag", "mouse_all_flag", "mouse_utf8_flag")
+LIST_WAITS = {"mouse_any_flag": "1", "mouse_standard_flag": "1", "mouse_sgr_flag": "1", "mouse_button_flag": "0",
               "mouse_all_flag": "0", "mouse_utf8_flag": "0"}
 NO_REPORTS = dict.fromkeys(MODES, "0")
 

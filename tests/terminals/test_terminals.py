@@ -9,6 +9,11 @@ terminal, all terminals at once, each on a display of its own:
                     apart, else arrives as Enter and runs the entry (for terminals
                     that need a setting, in a short session of its own without it);
                     with the setting: opens the editor and the name is saved
+  mouse             real clicks at cells' centres: a click on a row moves the bar
+                    there, drawn as the keys draw it; a click off the list does
+                    nothing; the wheel moves the bar a row a notch; a right click
+                    opens the editor on its row's entry; a double click runs the
+                    entry (the default entry 1, the interpreter, left with EXIT)
   resize            shrinking the window below 80 x 25 and growing it back gives
                     every cell back
   Esc               ends with status 0, `stty -a` as before
@@ -216,7 +221,7 @@ TRUECOLOR_NOTES = {
 }
 
 CHECKS = ["starts", "first screen", "Ctrl+J", "Ctrl+Enter as installed", "Ctrl+Enter with the setting",
-          "resize", "Esc", "truecolor"]
+          "mouse", "resize", "Esc", "truecolor"]
 # Results that are no failure: nothing to test.
 NOT_APPLICABLE = ("none needed", "none exists", "not built here")
 
@@ -271,6 +276,70 @@ def edit_name(session, key, name):
     saved = record_name(session, "one")
     if saved != name.encode().ljust(80):
         return "record 1 holds %r" % saved.rstrip()
+    return None
+
+
+def bar_and_thumb(cells):
+    """The rows of the window whose cells have the bar's background, and the
+    rows of column 78 that show the thumb."""
+    palette = xs.Palette(xs.PALETTE)
+    bars = [r for r in range(3, 20) if all(palette.name(cells[r][c].bg) == 1 for c in (51, 60, 76))]
+    # The erased thumb, a light shade in grey, lies on the same line of blends.
+    thumbs = [r for r in range(3, 20) if palette.shade(cells[r][78], 15, 0) and not palette.shade(cells[r][78], 7, 0)]
+    return bars, thumbs
+
+
+def bar_on(row, thumb):
+    return lambda cells: bar_and_thumb(cells) == ([row], [thumb])
+
+
+def list_window(cells):
+    return [[cells[r][c].key() for c in range(51, 79)] for r in range(3, 20)]
+
+
+def mouse_check(session):
+    """The bar on entry 1 of the first window when it begins, and again when it
+    ends. A description of what went wrong, or None."""
+    session.click(4, 60)
+    moved, by_click = session.wait(bar_on(4, 3), timeout=4)
+    if not moved:
+        return "a click on row 4 did not move the bar there (bar, thumb rows: %s)" % (bar_and_thumb(by_click),)
+    session.keys("Up")
+    session.wait(bar_on(3, 3), timeout=4)
+    session.keys("Down")
+    _, by_key = session.wait(bar_on(4, 3), timeout=4)
+    if list_window(by_click) != list_window(by_key):
+        return "the click drew the list otherwise than Down"
+    session.click(9, 40)
+    session.click(9, 77)
+    time.sleep(0.5)
+    if bar_and_thumb(session.cells()) != ([4], [3]):
+        return "a click off the list moved the bar"
+    session.click(12, 60, button=5, repeat=2)
+    moved, cells = session.wait(bar_on(6, 4), timeout=4)
+    if not moved:
+        return "two notches of the wheel down did not move the bar to row 6 (bar, thumb rows: %s)" % (
+            bar_and_thumb(cells),)
+    session.click(12, 60, button=4)
+    moved, cells = session.wait(bar_on(5, 4), timeout=4)
+    if not moved:
+        return "a notch of the wheel up did not move the bar to row 5 (bar, thumb rows: %s)" % (bar_and_thumb(cells),)
+    session.click(6, 60, button=3)
+    opened, cells = session.wait(editor_shown, timeout=4)
+    if not opened:
+        return "a right click did not open the editor"
+    if not xs.ink_matches(cells, 11, 7, "Dos Help "):
+        return "the editor is not on entry 4, the right-clicked one"
+    session.keys("Escape")
+    if not session.wait(lambda c: menu_shown(c) and bar_and_thumb(c) == ([3], [3]), timeout=6)[0]:
+        return "the list did not come back after the editor"
+    session.click(3, 60, repeat=2)
+    if not session.wait(lambda c: not menu_shown(c), timeout=4)[0]:
+        return "a double click did not run the entry"
+    session.type("EXIT")
+    session.keys("Return")
+    if not session.wait(lambda c: menu_shown(c) and bar_and_thumb(c) == ([3], [3]), timeout=6)[0]:
+        return "the list did not come back after the entry's interpreter"
     return None
 
 
@@ -348,6 +417,7 @@ def run_session(terminal, menu):
                 problem = edit_name(session, "ctrl+Return", "Entered")
                 results["Ctrl+Enter as installed"] = "ok" if problem is None else problem
 
+        results["mouse"] = mouse_check(session) or "ok"
         results["resize"] = resize_check(session)
 
         session.keys("Escape")

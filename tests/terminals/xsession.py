@@ -437,6 +437,14 @@ class Session:
     def type(self, text):
         self.display.run("xdotool", "type", "--delay", "40", text)
 
+    def click(self, row, column, button=1, repeat=1):
+        """Real button presses (XTEST) at the centre of cell (row, column), as
+        measured; button 4 and 5 are the wheel's notches up and down."""
+        x = self.grid.x0 + round((column - 0.5) * self.grid.cw)
+        y = self.grid.y0 + round((row - 0.5) * self.grid.ch)
+        self.display.run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(repeat),
+                         "--delay", "80", str(button))
+
     def cells(self):
         return read_cells(self.display.shot(), self.grid)
 
