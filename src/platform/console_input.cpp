@@ -282,15 +282,16 @@ void FlushScreen() {
     ScreenModel& screen = TheScreen();
     const TerminalSize size = terminal->Size();
     bool repaint = terminal->TakeRepaintRequest();
+    const TerminalProfile profile = terminal->Profile();
     // Whatever reset the terminal under us (a stop and continue) turned reporting off.
     if (repaint) mouseOnTerminal = false;
+    const bool mouseOn = mouseWanted && profile.mouseReports;
     std::string mouseMode;
-    if (mouseWanted != mouseOnTerminal) mouseMode = mouseWanted ? MOUSE_ON : MOUSE_OFF;
-    mouseOnTerminal = mouseWanted;
+    if (mouseOn != mouseOnTerminal) mouseMode = mouseOn ? MOUSE_ON : MOUSE_OFF;
+    mouseOnTerminal = mouseOn;
     if (sizeKnown && (size.rows != lastSize.rows || size.columns != lastSize.columns)) repaint = true;
     sizeKnown = true;
     lastSize = size;
-    const TerminalProfile profile = terminal->Profile();
     const RenderOptions options{terminal->Utf8(), profile.trueColor, profile.erasePaints, profile.brightSetsBold};
     if (size.rows < SCREEN_ROWS || size.columns < SCREEN_COLUMNS) {
         // The model goes on changing; only the display waits.

@@ -55,26 +55,29 @@ struct Traits {
     bool erasePaints;            // an erase fills with the background in force (palette colours)
     bool erasePaintsTrueColor;   // the same with a 24-bit background
     bool brightSetsBold;
+    bool mouseReports;           // asking for mouse reports leaves the keys as they were
 };
 
 constexpr Traits TRAITS[] = {
-    // kind                       24-bit  erase  erase 24-bit  90-97 bold
-    {TerminalKind::Unknown,       true,   false, false,        false},
-    {TerminalKind::Xterm,         true,   true,  true,         false},
-    {TerminalKind::Vte,           true,   true,  true,         false},
-    {TerminalKind::Konsole,       true,   true,  true,         false},
-    {TerminalKind::Kitty,         true,   true,  true,         false},
-    {TerminalKind::Alacritty,     true,   true,  true,         false},
+    // kind                       24-bit  erase  erase 24-bit  90-97 bold  mouse
+    {TerminalKind::Unknown,       true,   false, false,        false,      true},
+    {TerminalKind::Xterm,         true,   true,  true,         false,      true},
+    {TerminalKind::Vte,           true,   true,  true,         false,      true},
+    {TerminalKind::Konsole,       true,   true,  true,         false,      true},
+    {TerminalKind::Kitty,         true,   true,  true,         false,      true},
+    {TerminalKind::Alacritty,     true,   true,  true,         false,      true},
     // mlterm rounds 24-bit colours to its 256-colour table and ignores a colour
     // setting of more than 10 parameters, as the full 24-bit one is.
-    {TerminalKind::Mlterm,        false,  true,  true,         false},
-    {TerminalKind::Rxvt,          true,   true,  true,         false},
-    {TerminalKind::St,            true,   true,  true,         false},
-    {TerminalKind::Tmux,          true,   true,  true,         false},
+    {TerminalKind::Mlterm,        false,  true,  true,         false,      true},
+    {TerminalKind::Rxvt,          true,   true,  true,         false,      true},
+    {TerminalKind::St,            true,   true,  true,         false,      true},
+    {TerminalKind::Tmux,          true,   true,  true,         false,      true},
     // GNU screen 4 drops 24-bit colours and erases in the default colours.
-    {TerminalKind::Screen,        false,  false, false,        false},
+    // While a window asks for mouse reports it holds a lone Esc back until the
+    // next byte comes, and Esc is how the menu is left.
+    {TerminalKind::Screen,        false,  false, false,        false,      false},
     // The console maps 24-bit colours onto its eight with bold (brown turns red).
-    {TerminalKind::LinuxConsole,  false,  true,  true,         true},
+    {TerminalKind::LinuxConsole,  false,  true,  true,         true,       true},
 };
 
 bool Matches(std::string_view pattern, std::string_view text) {
@@ -108,5 +111,6 @@ TerminalProfile ProfileOf(const TerminalEnvironment& environment) {
     profile.trueColor = asked && traits.showsTrueColor;
     profile.erasePaints = profile.trueColor ? traits.erasePaintsTrueColor : traits.erasePaints;
     profile.brightSetsBold = traits.brightSetsBold;
+    profile.mouseReports = traits.mouseReports;
     return profile;
 }

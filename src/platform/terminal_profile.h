@@ -28,6 +28,7 @@ struct TerminalProfile {
     bool trueColor = false;       // the VGA palette goes out as 24-bit colour
     bool erasePaints = false;     // an erase or a scroll fills with the background in force, in the colours sent
     bool brightSetsBold = false;  // SGR 90-97 also set bold, which stays until SGR 0 or 22 (the Linux console)
+    bool mouseReports = true;     // the list may ask for mouse reports without the keys suffering
 };
 
 TerminalProfile ProfileOf(const TerminalEnvironment& environment);

@@ -438,6 +438,20 @@ TEST_F(MouseTest, WithoutTheMouseNothingIsAskedForAndReportsDoNothing) {
     EXPECT_TRUE(out.commands.empty());
 }
 
+// GNU screen holds a lone Esc back while a window asks for mouse reports: there
+// the list asks for none, and Esc leaves at once.
+TEST_F(MouseTest, UnderGnuScreenNothingIsAskedFor) {
+    TerminalEnvironment environment;
+    environment.term = "screen";
+    environment.sty = "1234.pts-0.host";
+    Host().terminal.profile = ProfileOf(environment);
+    Keys().At(100, keys::Down);
+    Keys().At(200, keys::Esc);
+    EXPECT_TRUE(Run());
+    EXPECT_EQ(Sent().find("\x1b[?1000"), std::string::npos);
+    EXPECT_EQ(status, 0);
+}
+
 // Used with the keyboard alone, the program sends what it sent before the
 // mouse: the same bytes as without the mouse, but for the requests.
 TEST_F(MouseTest, WithTheKeyboardAloneOnlyTheRequestsAreNew) {

@@ -195,7 +195,11 @@ def tmux(session, inner, setting=True):
 # the menu's key, which the start function applies (None where none is needed or
 # none exists; st's is compiled in and not built here). truecolor: what
 # COLORTERM=truecolor must show: the VGA values exactly (the default), each cell
-# nearest its VGA colour, or the palette's colours.
+# nearest its VGA colour, or the palette's colours. wheel: how many reports a
+# notch of the wheel gives (alacritty sends two, whatever its scrolling
+# multiplier says), each of which moves the bar a row. mouse=False: the menu
+# asks for no reports there (GNU screen holds a lone Esc back while a window
+# asks for them).
 TERMINALS = [
     dict(name="xterm", package="xterm", start=xterm, as_installed="editor", setting=None),
     dict(name="rxvt-unicode", package="rxvt-unicode", start=urxvt, as_installed="Enter",
@@ -205,12 +209,12 @@ TERMINALS = [
     dict(name="mlterm", package="mlterm", start=mlterm, as_installed="editor", setting=None, truecolor="palette"),
     dict(name="kitty", package="kitty", start=kitty, as_installed="editor", setting=None),
     dict(name="alacritty", package="alacritty", start=alacritty, as_installed="Enter",
-         setting="key_bindings: { key: Return, mods: Control, chars: \"\\x1b[13;5u\" }"),
+         setting="key_bindings: { key: Return, mods: Control, chars: \"\\x1b[13;5u\" }", wheel=2),
     dict(name="GNOME Terminal", package="gnome-terminal", start=gnome_terminal, as_installed="Enter",
          setting=None),
     dict(name="Konsole", package="konsole", start=konsole, as_installed="Enter",
          setting='key table line key Return+Control-Shift : "\\E[13;5u"'),
-    dict(name="GNU screen in xterm", package="screen", start=screen, truecolor="palette", as_installed="Enter",
+    dict(name="GNU screen in xterm", package="screen", start=screen, truecolor="palette", as_installed="Enter", mouse=False,
          setting="termcapinfo xterm* 'ti=\\E[?1049h\\E[>4;1m:te=\\E[>4m\\E[?1049l'"),
     dict(name="tmux in xterm", package="tmux", start=tmux, as_installed="Enter", setting="set -s extended-keys on"),
 ]
@@ -284,9 +288,21 @@ def bar_and_thumb(cells):
     rows of column 78 that show the thumb."""
     palette = xs.Palette(xs.PALETTE)
     bars = [r for r in range(3, 20) if all(palette.name(cells[r][c].bg) == 1 for c in (51, 60, 76))]
-    # The erased thumb, a light shade in grey, lies on the same line of blends.
-    thumbs = [r for r in range(3, 20) if palette.shade(cells[r][78], 15, 0) and not palette.shade(cells[r][78], 7, 0)]
+    thumbs = [r for r in range(3, 20) if palette.shade(cells[r][78], 15, 0) and ink_share(palette, cells[r][78]) > 0.5]
     return bars, thumbs
+
+
+def ink_share(palette, cell):
+    """How much of a shade is colour 15 over 0: the dark shade about three
+    quarters, the erased thumb (a light shade in grey) a quarter at most,
+    whether the terminal draws a pattern or a blend."""
+    start, end = palette.values[0], palette.values[15]
+    total = sum(cell.colours.values())
+    share = 0.0
+    for value, count in cell.colours.items():
+        a = xs.along(xs.Shot.colour(value), start, end, 60)
+        share += (a if a is not None else 0.0) * count
+    return share / total
 
 
 def bar_on(row, thumb):
@@ -297,7 +313,11 @@ def list_window(cells):
     return [[cells[r][c].key() for c in range(51, 79)] for r in range(3, 20)]
 
 
-def mouse_check(session):
+def thumb_of(row):
+    return 3 + (row - 2) // 3
+
+
+def mouse_check(session, reports_a_notch=1):
     """The bar on entry 1 of the first window when it begins, and again when it
     ends. A description of what went wrong, or None."""
     session.click(4, 60)
@@ -315,15 +335,19 @@ def mouse_check(session):
     time.sleep(0.5)
     if bar_and_thumb(session.cells()) != ([4], [3]):
         return "a click off the list moved the bar"
+    # Each report of the wheel moves the bar a row; a terminal may send more than one a notch.
+    row = 4 + 2 * reports_a_notch
     session.click(12, 60, button=5, repeat=2)
-    moved, cells = session.wait(bar_on(6, 4), timeout=4)
+    moved, cells = session.wait(bar_on(row, thumb_of(row)), timeout=4)
     if not moved:
-        return "two notches of the wheel down did not move the bar to row 6 (bar, thumb rows: %s)" % (
-            bar_and_thumb(cells),)
+        return "two notches of the wheel down did not move the bar to row %d (bar, thumb rows: %s)" % (
+            row, bar_and_thumb(cells))
+    row -= reports_a_notch
     session.click(12, 60, button=4)
-    moved, cells = session.wait(bar_on(5, 4), timeout=4)
+    moved, cells = session.wait(bar_on(row, thumb_of(row)), timeout=4)
     if not moved:
-        return "a notch of the wheel up did not move the bar to row 5 (bar, thumb rows: %s)" % (bar_and_thumb(cells),)
+        return "a notch of the wheel up did not move the bar to row %d (bar, thumb rows: %s)" % (
+            row, bar_and_thumb(cells))
     session.click(6, 60, button=3)
     opened, cells = session.wait(editor_shown, timeout=4)
     if not opened:
@@ -341,6 +365,16 @@ def mouse_check(session):
     if not session.wait(lambda c: menu_shown(c) and bar_and_thumb(c) == ([3], [3]), timeout=6)[0]:
         return "the list did not come back after the entry's interpreter"
     return None
+
+
+def no_mouse_check(session):
+    """Where the menu asks for no reports, a click leaves the list alone (the
+    terminal's own selection begins, which a single click does not show)."""
+    session.click(4, 60)
+    time.sleep(0.8)
+    if not menu_shown(session.cells()) or bar_and_thumb(session.cells()) != ([3], [3]):
+        return "a click changed the list, though no reports are asked for"
+    return "ok: none asked for"
 
 
 def ctrl_enter_as_installed(session, expected):
@@ -417,7 +451,10 @@ def run_session(terminal, menu):
                 problem = edit_name(session, "ctrl+Return", "Entered")
                 results["Ctrl+Enter as installed"] = "ok" if problem is None else problem
 
-        results["mouse"] = mouse_check(session) or "ok"
+        if terminal.get("mouse", True):
+            results["mouse"] = mouse_check(session, terminal.get("wheel", 1)) or "ok"
+        else:
+            results["mouse"] = no_mouse_check(session)
         results["resize"] = resize_check(session)
 
         session.keys("Escape")

@@ -82,6 +82,8 @@ TEST(TerminalProfile, FromTheEnvironment) {
         EXPECT_EQ(profile.trueColor, c.trueColor) << c.name;
         EXPECT_EQ(profile.erasePaints, c.erasePaints) << c.name;
         EXPECT_EQ(profile.brightSetsBold, c.brightSetsBold) << c.name;
+        // GNU screen holds a lone Esc back while mouse reports are asked for.
+        EXPECT_EQ(profile.mouseReports, c.kind != TerminalKind::Screen) << c.name;
     }
 }
 
