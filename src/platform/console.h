@@ -28,12 +28,12 @@ bool TakeBreakKey();
 // What has come from the keyboard or the mouse, in the order it came; never
 // waits. Both empty when nothing is waiting. Mouse reports are there only
 // while they are asked for (ReportMouse).
-struct ConsoleInput {
+struct ConsoleEvent {
     std::string key;                 // as ReadKey gives it
     std::optional<MouseEvent> mouse;
     int64_t atMs = 0;                // when a mouse report came, on the program's monotonic clock
 };
-ConsoleInput ReadInput();
+ConsoleEvent ReadInput();
 // Mouse reports while `on`, unless the mouse is not allowed: the request (or
 // its end) goes out with the next output. Reports waiting are dropped when
 // they are no longer asked for. A hand-over of the terminal turns reporting

@@ -25,7 +25,7 @@ constexpr char MOUSE_ON[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1000l";
 
 KeyDecoder decoder;
-std::deque<ConsoleInput> inputs;  // keys, and mouse reports while they are asked for
+std::deque<ConsoleEvent> inputs;  // keys, and mouse reports while they are asked for
 Renderer renderer;
 bool cursorShown = false;  // a line is being typed
 bool sizeKnown = false;
@@ -50,14 +50,14 @@ void TakeInput(std::string_view bytes, int64_t nowMs) {
     const bool mouseTaken = mouseWanted && !noticeShown;
     for (size_t k = 0; k <= decoded.keys.size(); ++k) {
         for (; mouse < decoded.mouse.size() && decoded.mouse[mouse].keysBefore == k; ++mouse)
-            if (mouseTaken) inputs.push_back(ConsoleInput{"", decoded.mouse[mouse], nowMs});
-        if (k < decoded.keys.size()) inputs.push_back(ConsoleInput{std::move(decoded.keys[k]), std::nullopt, 0});
+            if (mouseTaken) inputs.push_back(ConsoleEvent{"", decoded.mouse[mouse], nowMs});
+        if (k < decoded.keys.size()) inputs.push_back(ConsoleEvent{std::move(decoded.keys[k]), std::nullopt, 0});
     }
     for (const CursorReport& report : decoded.reports) cursorReports.push_back(report);
 }
 
 void DropMouseReports() {
-    std::erase_if(inputs, [](const ConsoleInput& input) { return input.mouse.has_value(); });
+    std::erase_if(inputs, [](const ConsoleEvent& input) { return input.mouse.has_value(); });
 }
 
 // Everything the keyboard has sent so far, decoded; an Esc whose time is up decided.
@@ -100,10 +100,10 @@ std::string CursorTo(int row, int column) {
     return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-ConsoleInput TakeInputEvent() {
+ConsoleEvent TakeInputEvent() {
     if (inputs.empty()) GatherInput();
     if (inputs.empty()) return {};
-    ConsoleInput input = std::move(inputs.front());
+    ConsoleEvent input = std::move(inputs.front());
     inputs.pop_front();
     return input;
 }
@@ -112,7 +112,7 @@ ConsoleInput TakeInputEvent() {
 // reports on the way are dropped: whoever reads keys alone has no use for them.
 std::string TakeKey() {
     for (;;) {
-        ConsoleInput input = TakeInputEvent();
+        ConsoleEvent input = TakeInputEvent();
         if (!input.mouse) return std::move(input.key);
     }
 }
@@ -174,14 +174,14 @@ std::string ReadKey() {
 bool TakeBreakKey() {
     GatherInput();
     const auto found = std::find_if(inputs.begin(), inputs.end(),
-                                    [](const ConsoleInput& input) { return input.key == std::string(1, CTRL_C); });
+                                    [](const ConsoleEvent& input) { return input.key == std::string(1, CTRL_C); });
     if (found == inputs.end()) return false;
     inputs.erase(found);
     return true;
 }
 
-ConsoleInput ReadInput() {
-    ConsoleInput input = TakeInputEvent();
+ConsoleEvent ReadInput() {
+    ConsoleEvent input = TakeInputEvent();
     if (input.key.empty() && !input.mouse) FlushScreen();
     return input;
 }

@@ -28,7 +28,7 @@ void ScreenBlanker() {
     int step = 0;
     for (;;) {
         // A mouse press wakes the menu as a key does; a release does not.
-        const ConsoleInput input = ReadInput();
+        const ConsoleEvent input = ReadInput();
         if (!input.key.empty() || (input.mouse && input.mouse->action == MouseAction::Press)) return;
         if (SecondsSinceMidnight() < due) {
             WaitForKey(due);

@@ -123,7 +123,7 @@ std::optional<Awaited> AwaitKey() {
     const long waitStart = Centiseconds(SecondsSinceMidnight());
     const float idleDeadline = SecondsFromCentiseconds(waitStart + IDLE_SECONDS * 100L + 1);
     for (;;) {
-        const ConsoleInput input = ReadInput();
+        const ConsoleEvent input = ReadInput();
         if (IdleTimeOver(waitStart, Centiseconds(SecondsSinceMidnight()))) return std::nullopt;
         if (input.mouse) return Awaited{0, input.mouse, input.atMs};
         if (!input.key.empty()) return Awaited{input.key.back(), std::nullopt, 0};

@@ -496,3 +496,98 @@ TEST_F(ConsoleInput, AfterTakeBackEveryWrittenCellIsSentAgain) {
 }
 
 }  // namespace
+
+// --- mouse reports ---
+
+namespace mouse {
+
+constexpr char ON[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char OFF[] = "\x1b[?1006l\x1b[?1000l";
+
+size_t Count(const std::string& haystack, const std::string& needle) {
+    size_t count = 0;
+    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++count;
+    return count;
+}
+
+}  // namespace mouse
+
+TEST_F(ConsoleInput, MouseReportsComeInOrderAmongTheKeysOnlyWhileAskedFor) {
+    host.keyboard.Type("a\x1b[<0;60;5Mb");
+    EXPECT_EQ(ReadInput().key, "a");  // not asked for: the report is dropped
+    EXPECT_EQ(ReadInput().key, "b");
+    EXPECT_FALSE(ReadInput().mouse);
+
+    ReportMouse(true);
+    host.clock.Advance(250);
+    host.keyboard.Type("a\x1b[<2;60;5Mb");
+    EXPECT_EQ(ReadInput().key, "a");
+    const ConsoleEvent report = ReadInput();
+    ASSERT_TRUE(report.mouse);
+    EXPECT_EQ(report.key, "");
+    EXPECT_EQ(report.mouse->button, MouseButton::Right);
+    EXPECT_EQ(report.mouse->column, 60);
+    EXPECT_EQ(report.mouse->row, 5);
+    EXPECT_EQ(report.atMs, 250);
+    EXPECT_EQ(ReadInput().key, "b");
+
+    // ReadKey and the line editor pass over reports.
+    host.keyboard.Type("\x1b[<0;1;1Mc");
+    EXPECT_EQ(ReadKey(), "c");
+    // No longer asked for: those waiting are dropped.
+    host.keyboard.Type("\x1b[<0;1;1Md");
+    WaitForKey(SecondsSinceMidnight() + 1);
+    ReportMouse(false);
+    EXPECT_EQ(ReadInput().key, "d");
+    EXPECT_FALSE(ReadInput().mouse);
+}
+
+TEST_F(ConsoleInput, TheRequestGoesOutWithTheNextOutputAndAgainAfterAResetUnderUs) {
+    ReportMouse(true);
+    EXPECT_EQ(host.terminal.written, "");
+    WriteText("abc");
+    FlushScreen();
+    const std::string& out = host.terminal.written;
+    EXPECT_EQ(mouse::Count(out, mouse::ON), 1u);
+    EXPECT_GT(out.find(mouse::ON), out.find("abc")) << "after the screen it is about";
+    FlushScreen();
+    EXPECT_EQ(mouse::Count(out, mouse::ON), 1u) << "once";
+    // A stop and continue reset the terminal: asked again with the repaint.
+    host.terminal.repaintRequested = true;
+    FlushScreen();
+    EXPECT_EQ(mouse::Count(out, mouse::ON), 2u);
+    ReportMouse(false);
+    FlushScreen();
+    EXPECT_EQ(mouse::Count(out, mouse::OFF), 1u);
+    EXPECT_GT(out.rfind(mouse::OFF), out.rfind(mouse::ON));
+    // Not allowed (--no-mouse): never asked for.
+    AllowMouse(false);
+    ReportMouse(true);
+    FlushScreen();
+    EXPECT_EQ(mouse::Count(out, mouse::ON), 2u);
+}
+
+TEST_F(ConsoleInput, WhileTheNoticeStandsForTheScreenClicksPointAtNothing) {
+    ReportMouse(true);
+    host.terminal.size = TerminalSize{24, 80};
+    FlushScreen();
+    host.keyboard.Type("\x1b[<0;60;5M");
+    EXPECT_FALSE(ReadInput().mouse);
+    host.terminal.size = TerminalSize{25, 80};
+    FlushScreen();
+    host.keyboard.Type("\x1b[<0;60;5M");
+    EXPECT_TRUE(ReadInput().mouse);
+}
+
+TEST_F(ConsoleInput, AHandOverEndsReportingAndTheNextOutputAsksAgain) {
+    ReportMouse(true);
+    FlushScreen();
+    host.keyboard.Type("\x1b[<0;60;5M");
+    host.terminal.AnswerCursorRequests(host.keyboard, 1, 1);
+    HandTerminalToCommand();  // the terminal's reset ends reporting; a click before is void
+    TakeTerminalBack();
+    const size_t takenBack = host.terminal.written.size();
+    EXPECT_FALSE(ReadInput().mouse);  // nothing waiting: the output goes out, the request with it
+    const std::string after = host.terminal.written.substr(takenBack);
+    EXPECT_EQ(mouse::Count(after, mouse::ON), 1u) << "asked again";
+}
