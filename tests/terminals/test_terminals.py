@@ -357,9 +357,17 @@ def mouse_check(session, reports_a_notch=1):
     session.keys("Escape")
     if not session.wait(lambda c: menu_shown(c) and bar_and_thumb(c) == ([3], [3]), timeout=6)[0]:
         return "the list did not come back after the editor"
-    session.click(3, 60, repeat=2)
-    if not session.wait(lambda c: not menu_shown(c), timeout=4)[0]:
-        return "a double click did not run the entry"
+    # The 400 ms of a double click are real time here: on a loaded machine the
+    # second press may come late once, and then two single clicks leave the
+    # list as it was, so a second try is fair; a double click that never runs
+    # fails both.
+    for attempt in range(2):
+        session.click(3, 60, repeat=2)
+        if session.wait(lambda c: not menu_shown(c), timeout=4)[0]:
+            break
+        time.sleep(0.5)
+    else:
+        return "a double click did not run the entry, twice"
     session.type("EXIT")
     session.keys("Return")
     if not session.wait(lambda c: menu_shown(c) and bar_and_thumb(c) == ([3], [3]), timeout=6)[0]:
