@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/console.h"
-#include "platform/dos_console_driver.h"
-#include "platform/drives.h"
-#include "platform/system.h"
+#include "platform/terminal/console.h"
+#include "platform/dos/dos_console_driver.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/system.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "render/ansi_write.h"
 #include "render/markup.h"
 #include "render/width.h"

@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/renderer.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/screen_model.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/dos_console_driver.h"
+#include "platform/dos/dos_console_driver.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/key_decoder.h"
-#include "platform/virtual_host.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/key_decoder.h"
+#include "support/virtual_host.h"
 
 namespace {
 

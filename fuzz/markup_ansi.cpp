@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "platform/failure.h"
 #include "render/ansi_write.h"
 #include "render/markup.h"

@@ -34,9 +34,9 @@
 #include <string>
 
 #include "core/program.h"
-#include "platform/drives.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/system.h"
+#include "support/virtual_host.h"
 
 namespace {
 

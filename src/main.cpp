@@ -9,9 +9,9 @@
 #include "cli/options.h"
 #include "core/menu_text_commands.h"
 #include "core/program.h"
-#include "platform/console.h"
-#include "platform/host_commands.h"
-#include "platform/real_terminal_program.h"
+#include "platform/terminal/console.h"
+#include "platform/dos/host_commands.h"
+#include "platform/terminal/real_terminal_program.h"
 
 namespace {
 

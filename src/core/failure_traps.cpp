@@ -7,8 +7,8 @@
 #include "core/shared_values.h"
 #include "core/start_up.h"
 #include "core/trap_handlers.h"
-#include "platform/console.h"
-#include "platform/system.h"
+#include "platform/terminal/console.h"
+#include "platform/dos/system.h"
 #include "render/markup.h"
 #include "store/menu_store.h"
 

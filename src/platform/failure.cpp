@@ -2,8 +2,6 @@
 
 #include <cerrno>
 
-#include "platform/host_errors.h"
-
 const char* FailureKindName(FailureKind kind) {
     switch (kind) {
     case FailureKind::IllegalFunctionCall: return "Illegal function call";
@@ -40,47 +38,4 @@ FailureKind FailureKindFromErrno(int error, FailureKind fallback) {
     case EIO: return FailureKind::PathFileAccessError;
     default: return fallback;
     }
-}
-
-namespace {
-
-bool Refused(int error) { return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY; }
-
-bool NoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
-
-}  // namespace
-
-FailureKind HostFailure(HostCall call, int error, bool directoryMissing) {
-    if (error == ENOMEM) return FailureKind::OutOfMemory;
-    switch (call) {
-    case HostCall::ChangeDirectory:
-        if (error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP)
-            return FailureKind::PathNotFound;
-        return FailureKind::PathFileAccessError;
-    case HostCall::OpenTextFile:
-    case HostCall::OpenRecordFile:
-        if (error == ENOENT) return directoryMissing ? FailureKind::PathNotFound : FailureKind::FileNotFound;
-        if (error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP) return FailureKind::PathNotFound;
-        if (Refused(error)) return FailureKind::PermissionDenied;
-        // A full disk or directory while creating the file is no write yet:
-        // the file cannot be created.
-        return FailureKind::PathFileAccessError;
-    case HostCall::ReadFile:
-        // A file opened for writing only cannot be read.
-        if (error == EBADF || Refused(error)) return FailureKind::PermissionDenied;
-        return FailureKind::PathFileAccessError;
-    case HostCall::WriteRecord:
-        if (NoRoom(error)) return FailureKind::DiskFull;
-        if (error == EBADF || Refused(error)) return FailureKind::PermissionDenied;
-        return FailureKind::PathFileAccessError;
-    case HostCall::StartCommand:
-        // fork reports a lack of memory or of process slots as EAGAIN.
-        if (error == EAGAIN) return FailureKind::OutOfMemory;
-        return FailureKind::IllegalFunctionCall;
-    }
-    return FailureKind::IllegalFunctionCall;
-}
-
-void FailFromHost(HostCall call, int error, bool directoryMissing) {
-    Fail(HostFailure(call, error, directoryMissing));
 }

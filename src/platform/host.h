@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal_profile.h"
+#include "platform/terminal/terminal_profile.h"
 
 struct TerminalSize {
     int rows = 25;

@@ -9,7 +9,7 @@
 #include "core/clock_time.h"
 #include "core/program.h"
 #include "core/shared_values.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "render/markup.h"
 #include "render/width.h"
 #include "screen/blanker.h"

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <map>
 
-#include "platform/cp437.h"
-#include "platform/key_decoder.h"
+#include "platform/terminal/cp437.h"
+#include "platform/terminal/key_decoder.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/shared_values.h"
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "render/ansi_write.h"
 #include "screen/legend.h"
 #include "screen/list_view.h"

@@ -18,10 +18,10 @@
 #include <vector>
 
 #include "core/program.h"
-#include "platform/console.h"
-#include "platform/drives.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
+#include "platform/terminal/console.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/system.h"
+#include "support/virtual_host.h"
 #include "screen_check.h"
 #include "render/width.h"
 #include "screen/list_view.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 inline const Cell& CellAt(int row, int column) { return TheScreen().cells[row - 1][column - 1]; }
 

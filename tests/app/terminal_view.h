@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/virtual_host.h"
+#include "support/virtual_host.h"
 
 class TerminalView {
 public:

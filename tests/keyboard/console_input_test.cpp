@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/terminal_reset.h"
-#include "platform/virtual_host.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/terminal_reset.h"
+#include "support/virtual_host.h"
 
 namespace {
 

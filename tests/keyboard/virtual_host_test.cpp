@@ -5,7 +5,7 @@
 #include <type_traits>
 
 #include "platform/failure.h"
-#include "platform/virtual_host.h"
+#include "support/virtual_host.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "render/ansi_write.h"
 
 class ScreenTest : public ::testing::Test {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/console.h"
-#include "platform/virtual_host.h"
+#include "platform/terminal/console.h"
+#include "support/virtual_host.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "linux_console.h"
-#include "platform/renderer.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/screen_model.h"
 #include "vterm_screen.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "platform/renderer.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/screen_model.h"
 
 namespace {
 

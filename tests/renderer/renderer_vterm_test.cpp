@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/renderer.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/screen_model.h"
 #include "linux_console.h"
 #include "vterm_screen.h"
 

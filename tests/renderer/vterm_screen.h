@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/screen_model.h"
+#include "platform/terminal/screen_model.h"
 
 // Code page 437 as Unicode; the blanks 0, 32 and 255 as a space.
 char32_t ExpectedUnicode(uint8_t code);

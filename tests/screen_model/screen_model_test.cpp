@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/screen_model.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <string>
 
 #include "core/failure_traps.h"
-#include "platform/console.h"
-#include "platform/drives.h"
+#include "platform/terminal/console.h"
+#include "platform/dos/drives.h"
 #include "platform/failure.h"
-#include "platform/files.h"
-#include "platform/system.h"
+#include "platform/dos/files.h"
+#include "platform/dos/system.h"
 #include "store/menu_store.h"
 
 namespace fs = std::filesystem;

@@ -1,4 +1,4 @@
-#include "platform/dos_console_driver.h"
+#include "platform/dos/dos_console_driver.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/files.h"
+#include "platform/dos/files.h"
 #include "small_disk.h"
 #include "system_fixture.h"
 

@@ -5,10 +5,11 @@
 #include <cstdlib>
 
 #include "picture.h"
-#include "platform/console.h"
-#include "platform/host_commands.h"
-#include "platform/interpreter.h"
-#include "platform/virtual_host.h"
+#include "platform/terminal/console.h"
+#include "platform/dos/host_commands.h"
+#include "support/headless_commands.h"
+#include "platform/dos/interpreter.h"
+#include "support/virtual_host.h"
 #include "system_fixture.h"
 
 namespace {

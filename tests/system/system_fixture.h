@@ -10,10 +10,10 @@
 #include <iterator>
 #include <string>
 
-#include "platform/drives.h"
+#include "platform/dos/drives.h"
 #include "platform/failure.h"
-#include "platform/host_errors.h"
-#include "platform/system.h"
+#include "platform/dos/host_errors.h"
+#include "platform/dos/system.h"
 
 inline std::string MakeTemporaryFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "menu-system-XXXXXX").string();

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/signals.h"
-#include "platform/tty.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/tty.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/drives.h"
+#include "platform/dos/drives.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/screen_model.h"
 
 struct RenderOptions {
     bool utf8 = true;        // code page 437 as UTF-8; otherwise the ASCII stand-in

@@ -1,12 +1,12 @@
-#include "platform/real_terminal_program.h"
+#include "platform/terminal/real_terminal_program.h"
 
 #include <cstdio>
 #include <new>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "platform/failure.h"
-#include "platform/signals.h"
-#include "platform/tty.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/tty.h"
 
 namespace {
 

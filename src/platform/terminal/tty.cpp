@@ -1,4 +1,4 @@
-#include "platform/tty.h"
+#include "platform/terminal/tty.h"
 
 #include <langinfo.h>
 #include <poll.h>
@@ -15,7 +15,7 @@
 #include <ctime>
 #include <fcntl.h>
 
-#include "platform/terminal_reset.h"
+#include "platform/terminal/terminal_reset.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "platform/renderer.h"
+#include "platform/terminal/renderer.h"
 
 #include <algorithm>
 #include <array>
 #include <string_view>
 #include <vector>
 
-#include "platform/cp437.h"
+#include "platform/terminal/cp437.h"
 
 namespace {
 

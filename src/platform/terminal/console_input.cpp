@@ -5,12 +5,11 @@
 #include <deque>
 #include <vector>
 
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 #include "platform/host.h"
-#include "platform/key_decoder.h"
-#include "platform/renderer.h"
-#include "platform/terminal_reset.h"
-#include "platform/virtual_host.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/renderer.h"
+#include "platform/terminal/terminal_reset.h"
 
 namespace {
 

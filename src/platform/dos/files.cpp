@@ -1,4 +1,4 @@
-#include "platform/files.h"
+#include "platform/dos/files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,10 +8,10 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/drives.h"
+#include "platform/dos/drives.h"
 #include "platform/failure.h"
-#include "platform/host_errors.h"
-#include "platform/system.h"
+#include "platform/dos/host_errors.h"
+#include "platform/dos/system.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/virtual_host.h"
+#include "support/virtual_host.h"
 
 #include <algorithm>
 #include <cmath>

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/screen_model.h"
+#include "platform/terminal/screen_model.h"
 
 constexpr int DOS_CONSOLE_PARAMETERS = 16;  // more are read and dropped
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/key_decoder.h"
-#include "platform/screen_model.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_model.h"
 
 ScreenModel& TheScreen();
 
@@ -71,3 +71,8 @@ void TakeTerminalBack();
 // At the program's end: the screen sent, the terminal as it was found, its
 // cursor where the console's is.
 void HandTerminalOverAtTheEnd();
+
+// The console as at program start: a blank screen in 7 on 0 with the cursor
+// at row 1, column 1, nothing known of the terminal, no keys waiting, the
+// random sequence from its start. For runs of the program one after another.
+void ResetConsole();

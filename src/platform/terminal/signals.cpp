@@ -1,11 +1,11 @@
-#include "platform/signals.h"
+#include "platform/terminal/signals.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 
-#include "platform/tty.h"
+#include "platform/terminal/tty.h"
 
 namespace {
 

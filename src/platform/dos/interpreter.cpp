@@ -1,4 +1,4 @@
-#include "platform/interpreter.h"
+#include "platform/dos/interpreter.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,9 +9,9 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/dos_console_driver.h"
-#include "platform/drives.h"
+#include "platform/terminal/console.h"
+#include "platform/dos/dos_console_driver.h"
+#include "platform/dos/drives.h"
 #include "platform/failure.h"
 #include "platform/host.h"
 

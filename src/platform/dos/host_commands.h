@@ -1,6 +1,7 @@
-// The two ways a host command runs: on the real terminal, which it owns while
-// it runs, and headless, with what it prints put on the screen model.
+// Host commands on the real terminal, which a command owns while it runs.
 #pragma once
+
+#include <sys/types.h>
 
 #include <string>
 
@@ -18,14 +19,9 @@ public:
     int RunHostCommand(const std::string& commandLine) override;
 };
 
-// /bin/sh -c with the line, standard input from /dev/null, standard output and
-// error into a pipe whose bytes go through the DOS console driver onto the
-// console's screen, each line feed after a carriage return as the terminal
-// shows it, so tests see what the command printed. It reads until every
-// process holding the pipe has closed it.
-class HeadlessCommands : public CommandHost {
-public:
-    int RunHostCommand(const std::string& commandLine) override;
-};
-
 CommandHost& TheTerminalCommands();
+
+// In a forked child: /bin/sh -c with the line; status 127 when it cannot start.
+[[noreturn]] void ExecShell(const std::string& commandLine);
+// The child's exit status, 128 plus the signal that ended it, or -1.
+int WaitForCommand(pid_t child);

@@ -1,6 +1,6 @@
 // The system services' directory change and command runs. The record and
 // text files are in files.cpp.
-#include "platform/system.h"
+#include "platform/dos/system.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,11 +9,11 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "platform/drives.h"
+#include "platform/dos/drives.h"
 #include "platform/failure.h"
 #include "platform/host.h"
-#include "platform/host_errors.h"
-#include "platform/interpreter.h"
+#include "platform/dos/host_errors.h"
+#include "platform/dos/interpreter.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/host_text.h"
+#include "platform/dos/host_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>

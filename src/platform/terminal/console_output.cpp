@@ -1,6 +1,6 @@
 // The console's output operations on its one screen. Nothing here reaches the
 // terminal; the renderer sends the screen when the program is about to wait.
-#include "platform/console.h"
+#include "platform/terminal/console.h"
 
 ScreenModel& TheScreen() {
     static ScreenModel screen;

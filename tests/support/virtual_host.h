@@ -35,6 +35,7 @@
 #include <vector>
 
 #include "platform/host.h"
+#include "platform/terminal/console.h"
 
 // The script has run out while the program waits for a key.
 class ScriptEnded : public std::exception {
@@ -157,8 +158,3 @@ struct VirtualHost {
     // (ResetConsole). The host must outlive its use.
     void Use();
 };
-
-// The console as at program start: a blank screen in 7 on 0 with the cursor
-// at row 1, column 1, nothing known of the terminal, no keys waiting, the
-// random sequence from its start. For tests that run the program more than once.
-void ResetConsole();
