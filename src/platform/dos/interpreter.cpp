@@ -4,12 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
 #include <optional>
 #include <string_view>
 
 #include "platform/terminal/console.h"
+#include "platform/dos/command_parsing.h"
 #include "platform/dos/dos_console_driver.h"
 #include "platform/dos/drives.h"
 #include "platform/failure.h"
@@ -24,38 +24,12 @@ const std::string FILE_NOT_FOUND = "File not found - ";
 const std::string PARAMETER_MISSING = "Required parameter missing";
 const std::string ACCESS_DENIED = "Access denied";
 const std::string FILE_CREATION_ERROR = "File creation error";
-const std::string COMMAND_COM = "COMMAND.COM";
 const std::string BREAK_ECHO = "^C";
 const std::string CLEAR_SEQUENCE = "\x1b[2J";  // what CLS writes into a file
 constexpr char CTRL_Z = '\x1a';
 constexpr size_t TYPE_CHUNK = 65536;
 
 enum class Outcome { Done, Exit };
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-bool Blank(char c) { return c == ' ' || c == '\t'; }
-
-std::string Trim(std::string_view text) {
-    size_t from = 0;
-    size_t to = text.size();
-    while (from < to && Blank(text[from])) ++from;
-    while (to > from && Blank(text[to - 1])) --to;
-    return std::string(text.substr(from, to - from));
-}
-
-// A path may stand between double quotes, as it must on the host when it holds blanks.
-std::string Unquoted(const std::string& text) {
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') return text.substr(1, text.size() - 2);
-    return text;
-}
-
-bool IsDriveOnly(const std::string& text) {
-    return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
-}
 
 // Where a built-in's output goes: the screen through the DOS console driver
 // (started only when something is written, so a silent command leaves the
@@ -99,38 +73,6 @@ void Say(Output& output, std::string_view bytes) {
 void Complain(const std::string& complaint) {
     Output screen;
     Say(screen, complaint + LINE_END);
-}
-
-struct Redirection {
-    std::string arguments;  // the rest of the line without the redirection
-    std::string target;     // empty: none
-    bool append = false;
-    bool missingTarget = false;
-};
-
-// `>` and `>>` with the file name after them; the last one counts.
-Redirection SplitRedirection(const std::string& rest) {
-    Redirection result;
-    size_t at = 0;
-    while (at < rest.size()) {
-        const size_t mark = rest.find('>', at);
-        if (mark == std::string::npos) {
-            result.arguments += rest.substr(at);
-            break;
-        }
-        result.arguments += rest.substr(at, mark - at);
-        size_t name = mark + 1;
-        result.append = name < rest.size() && rest[name] == '>';
-        if (result.append) ++name;
-        while (name < rest.size() && Blank(rest[name])) ++name;
-        size_t end = name;
-        while (end < rest.size() && !Blank(rest[end]) && rest[end] != '>') ++end;
-        result.target = rest.substr(name, end - name);
-        result.missingTarget = result.target.empty();
-        at = end;
-    }
-    result.arguments = Trim(result.arguments);
-    return result;
 }
 
 int OpenOutputFile(const std::string& hostPath, int flags) {
@@ -231,8 +173,7 @@ bool IsFolder(const std::string& hostPath) {
     return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void Cd(const std::string& arguments, Output& output) {
-    const std::string path = Unquoted(arguments);
+void Cd(const std::string& path, Output& output) {
     if (path.empty()) {
         Say(output, CdText() + LINE_END);
         return;
@@ -251,8 +192,7 @@ void Cd(const std::string& arguments, Output& output) {
         Complain(INVALID_DIRECTORY);
 }
 
-void Type(const std::string& arguments, Output& output) {
-    const std::string name = Unquoted(arguments);
+void Type(const std::string& name, Output& output) {
     if (name.empty()) {
         Complain(PARAMETER_MISSING);
         return;
@@ -319,85 +259,39 @@ void RunHostCommand(const std::string& line) {
     commands->RunHostCommand(line);
 }
 
-// The command word ends at a blank or a redirection; CD and CHDIR also end
-// where a path begins, so "CD.." and "CD\" work as on DOS.
-struct CommandWord {
-    std::string upper;
-    std::string rest;
-};
-
-CommandWord SplitWord(const std::string& text) {
-    size_t end = 0;
-    while (end < text.size() && !Blank(text[end]) && text[end] != '>') ++end;
-    CommandWord word{Upper(text.substr(0, end)), text.substr(end)};
-    for (const std::string& cd : {std::string("CHDIR"), std::string("CD")}) {
-        const std::string& upper = word.upper;
-        if (upper.size() > cd.size() && upper.compare(0, cd.size(), cd) == 0 &&
-            (upper[cd.size()] == '.' || upper[cd.size()] == '\\' || upper[cd.size()] == '/')) {
-            word.rest = text.substr(cd.size());
-            word.upper = cd;
-            break;
-        }
-    }
-    return word;
-}
-
 Outcome Interpret(const std::string& line) {
-    const std::string text = Trim(line);
-    if (text.empty()) return Outcome::Done;
-    if (IsDriveOnly(text)) {
-        ChangeDrive(text);
-        return Outcome::Done;
+    const ParsedCommand command = ParseCommand(line);
+    switch (command.kind) {
+    case CommandKind::Empty: return Outcome::Done;
+    case CommandKind::DriveChange: ChangeDrive(command.argument); return Outcome::Done;
+    case CommandKind::HostCommand: RunHostCommand(command.argument); return Outcome::Done;
+    case CommandKind::Exit: return Outcome::Exit;
+    default: break;
     }
-    const CommandWord word = SplitWord(text);
-    const bool cd = word.upper == "CD" || word.upper == "CHDIR";
-    const bool command = word.upper == "COMMAND" || NamesCommandCom(word.upper);
-    if (!cd && !command && word.upper != "TYPE" && word.upper != "CLS" && word.upper != "EXIT") {
-        RunHostCommand(line);
-        return Outcome::Done;
-    }
-    if (word.upper == "EXIT") return Outcome::Exit;
-
-    const Redirection redirection = SplitRedirection(word.rest);
     Output output;
-    const int openError = OpenRedirection(redirection, output, cd || word.upper == "TYPE" || word.upper == "CLS");
+    const bool lazyCut =
+        command.kind == CommandKind::Cd || command.kind == CommandKind::Type || command.kind == CommandKind::Cls;
+    const int openError = OpenRedirection(command.redirection, output, lazyCut);
     if (openError != 0) {
         outputFailure = FailureKindFromErrno(openError, FailureKind::PathFileAccessError);
         Complain(FILE_CREATION_ERROR);
         return Outcome::Done;
     }
-    if (cd) {
-        Cd(redirection.arguments, output);
-    } else if (word.upper == "TYPE") {
-        Type(redirection.arguments, output);
-    } else if (word.upper == "CLS") {
-        Cls(output);
-    } else if (Upper(redirection.arguments.substr(0, 2)) == "/C") {
-        InterpretCommand(Trim(redirection.arguments.substr(2)));
-    } else {
-        RunInteractiveSession();
+    switch (command.kind) {
+    case CommandKind::Cd: Cd(command.argument, output); break;
+    case CommandKind::Type: Type(command.argument, output); break;
+    case CommandKind::Cls: Cls(output); break;
+    case CommandKind::OneCommand: InterpretCommand(command.argument); break;
+    default: RunInteractiveSession(); break;
     }
     CloseOutput(output);
     return Outcome::Done;
 }
 
-bool NeedsQuotes(const std::string& text) {
-    return text.find_first_of(",\r\n") != std::string::npos || Blank(text.front()) || Blank(text.back());
-}
-
 }  // namespace
 
-bool NamesCommandCom(const std::string& path) {
-    const std::string upper = Upper(path);
-    if (upper.size() < COMMAND_COM.size()) return false;
-    const size_t name = upper.size() - COMMAND_COM.size();
-    if (upper.compare(name, COMMAND_COM.size(), COMMAND_COM) != 0) return false;
-    return name == 0 || upper[name - 1] == '\\' || upper[name - 1] == '/' || upper[name - 1] == ':';
-}
-
 std::string CdText() {
-    const std::string text = DosText(DriveDirectory(CurrentDrive()));
-    return NeedsQuotes(text) ? "\"" + text + "\"" : text;
+    return CdQuoted(DosText(DriveDirectory(CurrentDrive())));
 }
 
 void InterpretCommand(const std::string& line) { Interpret(line); }

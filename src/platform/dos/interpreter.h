@@ -21,9 +21,6 @@ void RunInteractiveSession();
 std::optional<FailureKind> OutputFailure();
 void ForgetOutputFailure();
 
-// COMMAND.COM by name, alone or after a drive or path, in any letter case.
-bool NamesCommandCom(const std::string& path);
-
 // The current directory as CD prints it, between double quotes when its text
 // would not come back whole through the reading of a text field.
 std::string CdText();

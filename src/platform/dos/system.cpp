@@ -13,6 +13,7 @@
 #include "platform/failure.h"
 #include "platform/host.h"
 #include "platform/dos/host_errors.h"
+#include "platform/dos/command_parsing.h"
 #include "platform/dos/interpreter.h"
 
 namespace {
