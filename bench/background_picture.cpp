@@ -53,7 +53,7 @@ void BM_TypeBackground(benchmark::State& state) {
     unsetenv("COMSPEC");
     for (auto _ : state) RunCommand("TYPE ZELMENU1.ANS");
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
-    ResetDrives();
+    ResetSystem();
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_TypeBackground);

@@ -193,8 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (status != 0 && status != 1) std::abort();
     } catch (const ScriptEnded&) {
         // The keys ran out while the menu waited for more: an ordinary end here.
-        CloseFile();
     }
+    ResetSystem();
     std::filesystem::current_path(fuzzerDirectory);
     return 0;
 }

@@ -90,7 +90,7 @@ protected:
     void TearDown() override {
         fs::current_path(home_);
         for (const fs::path& path : immutable_) SetImmutable(path, false);
-        ResetDrives();
+        ResetSystem();
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }

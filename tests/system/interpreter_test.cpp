@@ -1,11 +1,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 
 #include "picture.h"
 #include "platform/terminal/console.h"
+#include "platform/dos/files.h"
 #include "platform/dos/host_commands.h"
 #include "support/headless_commands.h"
 #include "platform/dos/interpreter.h"
@@ -301,6 +303,26 @@ TEST_F(Interpreter, AnOutputFileThatCannotBeWrittenSaysWhy) {
     EXPECT_EQ(OutputFileFailure(), std::nullopt);
     RunCommand("CD > ok.txt");
     EXPECT_EQ(OutputFileFailure(), std::nullopt);
+}
+
+// One process runs the program again and again (tests, the fuzz target): a
+// reset leaves nothing of the last run in the DOS machine.
+TEST_F(Interpreter, ResetSystemLeavesNothingOfTheLastRun) {
+    std::filesystem::create_directories(d + "/work");
+    WriteHostFile(c + "/MENU.DAT", "");
+    RunCommand("D:");
+    ChangeDirectory("D:\\WORK");
+    RunCommand("CD > NODIR\\X.DAT");
+    OpenRecordFile("C:\\MENU.DAT", 10);
+    ASSERT_EQ(OutputFileFailure(), FailureKind::FileNotFound);
+    ResetSystem();
+    EXPECT_EQ(OpenFileKind(), OpenFile::None);
+    EXPECT_EQ(OutputFileFailure(), std::nullopt);
+    EXPECT_EQ(CurrentDrive(), 'C');
+    EXPECT_FALSE(DriveMapped('D'));
+    std::string start = "C:" + HostWorkingDirectoryNow();
+    std::replace(start.begin(), start.end(), '/', '\\');
+    EXPECT_EQ(DosText(DriveDirectory('C')), start);
 }
 
 TEST_F(Interpreter, ClsClearsInTheCurrentColours) {

@@ -59,8 +59,7 @@ protected:
     }
 
     void TearDown() override {
-        CloseFile();
-        ResetDrives();
+        ResetSystem();
         std::filesystem::remove_all(c);
         std::filesystem::remove_all(d);
     }

@@ -16,13 +16,6 @@ struct Drive {
     std::vector<std::string> directory;  // names below the root
 };
 
-struct DriveTable {
-    std::map<char, Drive> drives;
-    char current = 'C';
-    std::vector<std::string> startDirectory;
-    bool ready = false;
-};
-
 char Upper(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
 
 std::vector<std::string> SplitNames(const std::string& path) {
@@ -49,14 +42,20 @@ std::string HostWorkingDirectory() {
     }
 }
 
+// The host's working directory when the drives are first looked at: C:'s
+// current directory as the program starts, and after every reset.
+const std::vector<std::string>& StartDirectory() {
+    static const std::vector<std::string> start = SplitNames(HostWorkingDirectory());
+    return start;
+}
+
+struct DriveTable {
+    std::map<char, Drive> drives = {{'C', Drive{"/", StartDirectory()}}};
+    char current = 'C';
+};
+
 DriveTable& Table() {
     static DriveTable table;
-    if (!table.ready) {
-        table.ready = true;
-        table.startDirectory = SplitNames(HostWorkingDirectory());
-        table.drives = {{'C', Drive{"/", table.startDirectory}}};
-        table.current = 'C';
-    }
     return table;
 }
 
@@ -114,8 +113,7 @@ void FollowWithHost(DriveTable& table) {
 
 void ResetDrives() {
     DriveTable& table = Table();
-    table.drives = {{'C', Drive{"/", table.startDirectory}}};
-    table.current = 'C';
+    table = {};
     FollowWithHost(table);
 }
 

@@ -331,7 +331,7 @@ std::string ReadTextField() {
 void CloseFile() {
     if (file.kind == OpenFile::None) return;
     close(file.descriptor);
-    file = OpenedFile{};
+    file = {};
 }
 
 bool NameExists(const std::string& name) {

@@ -48,9 +48,13 @@ struct Output {
     std::optional<DosConsole> console;
 };
 
-// Why the last redirected built-in's output file could not be written whole.
-std::optional<FailureKind> outputFailure;
-unsigned temporaryCount = 0;
+struct InterpreterState {
+    // Why the last redirected built-in's output file could not be written whole.
+    std::optional<FailureKind> outputFailure;
+    unsigned temporaryCount = 0;  // names the files beside symlinks apart
+};
+
+InterpreterState state;
 
 void Say(Output& output, std::string_view bytes) {
     if (output.file >= 0) {
@@ -95,7 +99,7 @@ int OpenBeside(const std::string& link, Output& output) {
     const std::string name = link.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temporary =
-            folder + "." + name + "." + std::to_string(getpid()) + "." + std::to_string(++temporaryCount);
+            folder + "." + name + "." + std::to_string(getpid()) + "." + std::to_string(++state.temporaryCount);
         const int file = OpenOutputFile(temporary, O_WRONLY | O_CREAT | O_EXCL);
         if (file >= 0) {
             output.temporary = temporary;
@@ -148,7 +152,7 @@ void CloseOutput(Output& output) {
         if (output.error == 0 && rename(output.temporary.c_str(), output.replaced.c_str()) != 0) output.error = errno;
         if (output.error != 0) unlink(output.temporary.c_str());
     }
-    if (output.error != 0) outputFailure = FailureKindFromErrno(output.error, FailureKind::PathFileAccessError);
+    if (output.error != 0) state.outputFailure = FailureKindFromErrno(output.error, FailureKind::PathFileAccessError);
 }
 
 // TYPE X > X: the output was emptied before TYPE read it, as with a cut at once.
@@ -273,7 +277,7 @@ Outcome Interpret(const std::string& line) {
         command.kind == CommandKind::Cd || command.kind == CommandKind::Type || command.kind == CommandKind::Cls;
     const int openError = OpenRedirection(command.redirection, output, lazyCut);
     if (openError != 0) {
-        outputFailure = FailureKindFromErrno(openError, FailureKind::PathFileAccessError);
+        state.outputFailure = FailureKindFromErrno(openError, FailureKind::PathFileAccessError);
         Complain(FILE_CREATION_ERROR);
         return Outcome::Done;
     }
@@ -296,9 +300,9 @@ std::string CdText() {
 
 void InterpretCommand(const std::string& line) { Interpret(line); }
 
-std::optional<FailureKind> OutputFailure() { return outputFailure; }
+std::optional<FailureKind> OutputFailure() { return state.outputFailure; }
 
-void ForgetOutputFailure() { outputFailure.reset(); }
+void ResetInterpreter() { state = {}; }
 
 void RunInteractiveSession() {
     for (;;) {

@@ -17,9 +17,10 @@ void RunInteractiveSession();
 
 // Why the output file of the last built-in that redirected its output could not
 // be written whole (created, written, cut or put in place); nothing since the
-// last ForgetOutputFailure when every such file could.
+// last ResetInterpreter when every such file could.
 std::optional<FailureKind> OutputFailure();
-void ForgetOutputFailure();
+// Forgets all of the above; each RunCommand starts so.
+void ResetInterpreter();
 
 // The current directory as CD prints it, between double quotes when its text
 // would not come back whole through the reading of a text field.

@@ -62,7 +62,7 @@ void RunOutsideInterpreter(const std::string& comspec, const std::string& comman
 }  // namespace
 
 void RunCommand(const std::string& commandLine) {
-    ForgetOutputFailure();
+    ResetInterpreter();
     if (commandLine.size() > LONGEST_COMMAND_LINE) Fail(FailureKind::IllegalFunctionCall);
     const char* comspec = std::getenv("COMSPEC");
     // COMMAND.COM, or none named: the built-in interpreter stands in for it.
@@ -76,6 +76,12 @@ void RunCommand(const std::string& commandLine) {
 }
 
 std::optional<FailureKind> OutputFileFailure() { return OutputFailure(); }
+
+void ResetSystem() {
+    CloseFile();
+    ResetInterpreter();
+    ResetDrives();
+}
 
 std::string CurrentDirectory() { return DosText(DriveDirectory(CurrentDrive())); }
 

@@ -40,6 +40,11 @@ void OpenTextFile(const std::string& name);
 std::string ReadTextField();
 void CloseFile();
 
+// The DOS machine as the program starts: no file open, the interpreter with no
+// memory of an output file, the drives back to C: in the start directory
+// (drives.h). What lets one process run the program, or a test, again.
+void ResetSystem();
+
 // Whether anything has the name in its directory: a file, a folder, a FIFO, a
 // symlink even when it leads nowhere.
 bool NameExists(const std::string& name);
