@@ -11,6 +11,7 @@
 #include "platform/dos/dos_console_driver.h"
 #include "platform/dos/host_commands.h"
 #include "platform/dos/host_errors.h"
+#include "platform/retry.h"
 #include "platform/terminal/console.h"
 #include "platform/terminal/signals.h"
 
@@ -51,8 +52,7 @@ int HeadlessCommands::RunHostCommand(const std::string& commandLine) {
     std::optional<DosConsole> console;
     char buffer[4096];
     for (;;) {
-        const ssize_t count = read(pipeEnds[0], buffer, sizeof buffer);
-        if (count < 0 && errno == EINTR) continue;
+        const ssize_t count = RetryOnInterrupt([&] { return read(pipeEnds[0], buffer, sizeof buffer); });
         if (count <= 0) break;
         if (!console) console = StartDosConsole(TheScreen());
         DosConsoleWrite(*console, AsTerminalShowsIt(std::string_view(buffer, static_cast<size_t>(count))));

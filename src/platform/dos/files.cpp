@@ -12,6 +12,7 @@
 #include "platform/failure.h"
 #include "platform/dos/host_errors.h"
 #include "platform/dos/system.h"
+#include "platform/retry.h"
 
 namespace {
 
@@ -45,11 +46,7 @@ bool IsFolder(const std::string& hostPath) {
 // Never blocks on the open (a FIFO without a writer, a device) and never
 // makes a terminal the controlling one; the caller then takes regular files only.
 int OpenDescriptor(const std::string& hostPath, int flags) {
-    int descriptor;
-    do {
-        descriptor = open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-    } while (descriptor < 0 && errno == EINTR);
-    return descriptor;
+    return RetryOnInterrupt([&] { return open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666); });
 }
 
 // Only a regular file is a file here: a folder, a FIFO, a device or a socket
@@ -107,10 +104,7 @@ int PeekText() {
         }
         if (file.atEnd) return END_OF_FILE;
         char chunk[TEXT_CHUNK];
-        ssize_t count;
-        do {
-            count = read(file.descriptor, chunk, sizeof chunk);
-        } while (count < 0 && errno == EINTR);
+        const ssize_t count = RetryOnInterrupt([&] { return read(file.descriptor, chunk, sizeof chunk); });
         if (count < 0) FailFromHost(HostCall::ReadFile, errno);
         if (count == 0) file.atEnd = true;
         file.text.assign(chunk, static_cast<size_t>(count));
@@ -163,10 +157,8 @@ void UseRecordFile(int descriptor, int recordSize) {
 
 // 0, or the errno that says the record's blocks cannot be had.
 int Preallocate(off_t offset, size_t size) {
-    int result;
-    do {
-        result = fallocate(file.descriptor, FALLOC_FL_KEEP_SIZE, offset, static_cast<off_t>(size));
-    } while (result != 0 && errno == EINTR);
+    const int result = RetryOnInterrupt(
+        [&] { return fallocate(file.descriptor, FALLOC_FL_KEEP_SIZE, offset, static_cast<off_t>(size)); });
     if (result == 0) return 0;
     return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? errno : 0;
 }
@@ -177,9 +169,9 @@ std::string BytesAt(off_t offset, size_t size, off_t fileSize) {
     std::string bytes(std::min<size_t>(size, static_cast<size_t>(fileSize - offset)), '\0');
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t count = pread(file.descriptor, bytes.data() + done, bytes.size() - done,
-                                    offset + static_cast<off_t>(done));
-        if (count < 0 && errno == EINTR) continue;
+        const ssize_t count = RetryOnInterrupt([&] {
+            return pread(file.descriptor, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        });
         if (count <= 0) break;
         done += static_cast<size_t>(count);
     }
@@ -192,9 +184,9 @@ std::string BytesAt(off_t offset, size_t size, off_t fileSize) {
 int WriteAll(const std::string& bytes, off_t offset) {
     size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t count = pwrite(file.descriptor, bytes.data() + done, bytes.size() - done,
-                                     offset + static_cast<off_t>(done));
-        if (count < 0 && errno == EINTR) continue;
+        const ssize_t count = RetryOnInterrupt([&] {
+            return pwrite(file.descriptor, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        });
         if (count < 0) return errno;
         if (count == 0) return ENOSPC;
         done += static_cast<size_t>(count);
@@ -206,8 +198,7 @@ int WriteAll(const std::string& bytes, off_t offset) {
 // old bytes back where part of the new ones went, and the old size.
 void PutBack(const std::string& before, off_t offset, off_t oldSize) {
     WriteAll(before, offset);
-    while (ftruncate(file.descriptor, oldSize) != 0 && errno == EINTR) {
-    }
+    RetryOnInterrupt([&] { return ftruncate(file.descriptor, oldSize); });
 }
 
 }  // namespace
@@ -261,10 +252,7 @@ void ReadRecord(int recordNumber) {
     RequireRecordFile();
     const off_t offset = RecordOffset(recordNumber);
     std::string record(static_cast<size_t>(file.recordSize), '\0');
-    ssize_t count;
-    do {
-        count = pread(file.descriptor, record.data(), record.size(), offset);
-    } while (count < 0 && errno == EINTR);
+    const ssize_t count = RetryOnInterrupt([&] { return pread(file.descriptor, record.data(), record.size(), offset); });
     if (count < 0) FailFromHost(HostCall::ReadFile, errno);
     file.record = record;
 }

@@ -10,6 +10,7 @@
 #include "platform/terminal/console.h"
 #include "platform/failure.h"
 #include "platform/dos/host_errors.h"
+#include "platform/retry.h"
 #include "platform/terminal/screen_model.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/tty.h"
@@ -28,9 +29,7 @@ void ExecShell(const std::string& commandLine) {
 
 int WaitForCommand(pid_t child) {
     int status = 0;
-    while (waitpid(child, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
+    if (RetryOnInterrupt([&] { return waitpid(child, &status, 0); }) < 0) return -1;
     if (WIFEXITED(status)) return WEXITSTATUS(status);
     if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
     return -1;

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/failure.h"
+#include "platform/retry.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ std::string ReadAll(int descriptor) {
     std::string text;
     char chunk[CHUNK];
     for (;;) {
-        const ssize_t count = read(descriptor, chunk, sizeof chunk);
-        if (count < 0 && errno == EINTR) continue;
+        const ssize_t count = RetryOnInterrupt([&] { return read(descriptor, chunk, sizeof chunk); });
         if (count < 0) FailWith(errno, FailureKind::PathFileAccessError);
         if (count == 0) return text;
         text.append(chunk, static_cast<size_t>(count));
@@ -29,8 +29,7 @@ std::string ReadAll(int descriptor) {
 // 0 when every byte went, else the errno of the write that stopped.
 int WriteAll(int descriptor, std::string_view text) {
     while (!text.empty()) {
-        const ssize_t count = write(descriptor, text.data(), text.size());
-        if (count < 0 && errno == EINTR) continue;
+        const ssize_t count = RetryOnInterrupt([&] { return write(descriptor, text.data(), text.size()); });
         if (count < 0) return errno;
         if (count == 0) return ENOSPC;
         text.remove_prefix(static_cast<size_t>(count));
@@ -42,10 +41,7 @@ int WriteAll(int descriptor, std::string_view text) {
 
 std::string ReadHostText(const std::string& path) {
     if (path == "-") return ReadAll(STDIN_FILENO);
-    int descriptor;
-    do {
-        descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
-    } while (descriptor < 0 && errno == EINTR);
+    const int descriptor = RetryOnInterrupt([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
     if (descriptor < 0) FailWith(errno, FailureKind::PathFileAccessError);
     try {
         std::string text = ReadAll(descriptor);
@@ -62,10 +58,8 @@ void WriteHostText(const std::string& path, std::string_view text) {
         if (const int error = WriteAll(STDOUT_FILENO, text)) FailWith(error, FailureKind::PathFileAccessError);
         return;
     }
-    int descriptor;
-    do {
-        descriptor = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (descriptor < 0 && errno == EINTR);
+    const int descriptor =
+        RetryOnInterrupt([&] { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666); });
     if (descriptor < 0) FailWith(errno, FailureKind::PathFileAccessError);
     int error = WriteAll(descriptor, text);
     // A full disk may only show when the file is closed (NFS, quotas).

@@ -14,6 +14,7 @@
 #include "platform/dos/drives.h"
 #include "platform/failure.h"
 #include "platform/host.h"
+#include "platform/retry.h"
 
 namespace {
 
@@ -60,8 +61,7 @@ void Say(Output& output, std::string_view bytes) {
     if (output.file >= 0) {
         // A redirected answer that does not fit on the disk is lost, as on DOS.
         while (!bytes.empty() && output.error == 0) {
-            const ssize_t count = write(output.file, bytes.data(), bytes.size());
-            if (count < 0 && errno == EINTR) continue;
+            const ssize_t count = RetryOnInterrupt([&] { return write(output.file, bytes.data(), bytes.size()); });
             if (count < 0) output.error = errno;
             if (count == 0) output.error = ENOSPC;
             if (count <= 0) return;
@@ -80,11 +80,7 @@ void Complain(const std::string& complaint) {
 }
 
 int OpenOutputFile(const std::string& hostPath, int flags) {
-    int file;
-    do {
-        file = open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666);
-    } while (file < 0 && errno == EINTR);
-    return file;
+    return RetryOnInterrupt([&] { return open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666); });
 }
 
 bool IsSymlink(const std::string& hostPath) {
@@ -135,10 +131,7 @@ int OpenRedirection(const Redirection& redirection, Output& output, bool lazyCut
 
 void CutAtPosition(int file) {
     const off_t end = lseek(file, 0, SEEK_CUR);
-    if (end >= 0) {
-        while (ftruncate(file, end) != 0 && errno == EINTR) {
-        }
-    }
+    if (end >= 0) RetryOnInterrupt([&] { return ftruncate(file, end); });
 }
 
 // The file cut and closed, the new file put in the link's place; what went
@@ -209,9 +202,7 @@ void Type(const std::string& name, Output& output) {
     int file = -1;
     int error = ENOENT;
     if (path && !path->names.empty()) {
-        do {
-            file = open(HostPath(*path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-        } while (file < 0 && errno == EINTR);
+        file = RetryOnInterrupt([&] { return open(HostPath(*path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
         error = errno;
     }
     if (file < 0) {
@@ -238,8 +229,7 @@ void Type(const std::string& name, Output& output) {
             Complain(BREAK_ECHO);
             break;
         }
-        const ssize_t count = read(file, chunk.data(), chunk.size());
-        if (count < 0 && errno == EINTR) continue;
+        const ssize_t count = RetryOnInterrupt([&] { return read(file, chunk.data(), chunk.size()); });
         if (count <= 0) break;
         const std::string_view bytes(chunk.data(), static_cast<size_t>(count));
         const size_t end = bytes.find(CTRL_Z);

@@ -16,6 +16,7 @@
 #include <fcntl.h>
 
 #include "platform/terminal/terminal_reset.h"
+#include "platform/retry.h"
 
 namespace {
 
@@ -58,12 +59,10 @@ volatile sig_atomic_t sizeLent = 0;
 // Async-signal-safe: write and poll only.
 void WriteAll(int fd, const char* data, size_t length) {
     while (length > 0) {
-        ssize_t n = write(fd, data, length);
+        const ssize_t n = RetryOnInterrupt([&] { return write(fd, data, length); });
         if (n > 0) {
             data += n;
             length -= static_cast<size_t>(n);
-        } else if (n < 0 && errno == EINTR) {
-            continue;
         } else if (n < 0 && errno == EAGAIN) {
             struct pollfd out = {fd, POLLOUT, 0};
             if (poll(&out, 1, 1000) <= 0) return;
@@ -312,8 +311,7 @@ std::string TtyInput::ReadAvailable() {
     char buffer[4096];
     for (;;) {
         struct pollfd in = {STDIN_FILENO, POLLIN, 0};
-        int ready = poll(&in, 1, 0);
-        if (ready < 0 && errno == EINTR) continue;
+        const int ready = RetryOnInterrupt([&] { return poll(&in, 1, 0); });
         if (ready <= 0) break;
         if (in.revents & POLLIN) {
             ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
