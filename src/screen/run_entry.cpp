@@ -6,6 +6,7 @@
 #include "core/program.h"
 #include "core/shared_values.h"
 #include "platform/terminal/console.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/system.h"
 #include "render/markup.h"
 #include "screen/legend.h"
@@ -15,13 +16,6 @@
 namespace {
 
 const std::string EXIT_HINT = "`2  Type `0EXIT `2to return to `@ZEL-MENU `2program.";
-
-// Letters only, as DOS upper-cases: other characters of the code page stay.
-std::string UpperCase(std::string text) {
-    for (char& c : text)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return text;
-}
 
 // The whole command equal to COMMAND, or COMMAND.COM anywhere in it: an
 // interactive session, which the user leaves with EXIT.

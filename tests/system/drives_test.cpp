@@ -17,6 +17,21 @@ TEST(StartDrives, DriveCIsTheHostRootAndHoldsTheWorkingDirectory) {
     EXPECT_FALSE(DriveMapped('D'));
 }
 
+// DOS upper-cases the 26 letters alone; the code page's accented letters stay.
+TEST(DosLetters, UpperCaseChangesOnlyTheLettersAToZ) {
+    const struct {
+        const char* text;
+        const char* upper;
+    } cases[] = {
+        {"command.com", "COMMAND.COM"}, {"MiXeD 09", "MIXED 09"}, {"`az{", "`AZ{"}, {"@AZ[", "@AZ["},
+        {"\x82\xa0\xe1x", "\x82\xa0\xe1X"},  // é á ß in code page 437
+        {"", ""},
+    };
+    for (const auto& test : cases) EXPECT_EQ(UpperCase(std::string(test.text)), test.upper) << test.text;
+    EXPECT_EQ(UpperCase('d'), 'D');
+    EXPECT_EQ(UpperCase(':'), ':');
+}
+
 using DriveRules = TwoDrives;
 
 TEST_F(DriveRules, ChangeDirectoryOnDWhileCIsCurrentLeavesCCurrent) {

@@ -3,14 +3,11 @@
 #include <cctype>
 #include <string_view>
 
+#include "platform/dos/drives.h"
+
 namespace {
 
 const std::string COMMAND_COM = "COMMAND.COM";
-
-std::string Upper(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 bool Blank(char c) { return c == ' ' || c == '\t'; }
 
@@ -68,7 +65,7 @@ struct CommandWord {
 CommandWord SplitWord(const std::string& text) {
     size_t end = 0;
     while (end < text.size() && !Blank(text[end]) && text[end] != '>') ++end;
-    CommandWord word{Upper(text.substr(0, end)), text.substr(end)};
+    CommandWord word{UpperCase(text.substr(0, end)), text.substr(end)};
     for (const std::string& cd : {std::string("CHDIR"), std::string("CD")}) {
         const std::string& upper = word.upper;
         if (upper.size() > cd.size() && upper.compare(0, cd.size(), cd) == 0 &&
@@ -111,7 +108,7 @@ ParsedCommand ParseCommand(const std::string& line) {
     parsed.redirection = split.redirection;
     if (parsed.kind == CommandKind::Cd || parsed.kind == CommandKind::Type) {
         parsed.argument = Unquoted(split.arguments);
-    } else if (parsed.kind == CommandKind::Session && Upper(split.arguments.substr(0, 2)) == "/C") {
+    } else if (parsed.kind == CommandKind::Session && UpperCase(split.arguments.substr(0, 2)) == "/C") {
         parsed.kind = CommandKind::OneCommand;
         parsed.argument = Trim(split.arguments.substr(2));
     }
@@ -123,7 +120,7 @@ bool IsDriveOnly(const std::string& text) {
 }
 
 bool NamesCommandCom(const std::string& path) {
-    const std::string upper = Upper(path);
+    const std::string upper = UpperCase(path);
     if (upper.size() < COMMAND_COM.size()) return false;
     const size_t name = upper.size() - COMMAND_COM.size();
     if (upper.compare(name, COMMAND_COM.size(), COMMAND_COM) != 0) return false;

@@ -16,8 +16,6 @@ struct Drive {
     std::vector<std::string> directory;  // names below the root
 };
 
-char Upper(char letter) { return static_cast<char>(std::toupper(static_cast<unsigned char>(letter))); }
-
 std::vector<std::string> SplitNames(const std::string& path) {
     std::vector<std::string> names;
     std::string name;
@@ -76,7 +74,7 @@ bool Exists(const std::string& path) {
 bool SameIgnoringCase(const std::string& a, const char* b) {
     size_t i = 0;
     for (; i < a.size() && b[i] != '\0'; ++i) {
-        if (Upper(a[i]) != Upper(b[i])) return false;
+        if (UpperCase(a[i]) != UpperCase(b[i])) return false;
     }
     return i == a.size() && b[i] == '\0';
 }
@@ -120,19 +118,26 @@ void ResetDrives() {
 void MapDrives(const std::vector<DriveMapping>& drives) {
     DriveTable& table = Table();
     table.drives.clear();
-    for (const DriveMapping& mapping : drives) table.drives[Upper(mapping.letter)] = Drive{mapping.hostRoot, {}};
-    table.current = drives.empty() ? 'C' : Upper(drives.front().letter);
+    for (const DriveMapping& mapping : drives) table.drives[UpperCase(mapping.letter)] = Drive{mapping.hostRoot, {}};
+    table.current = drives.empty() ? 'C' : UpperCase(drives.front().letter);
     FollowWithHost(table);
 }
 
-bool DriveMapped(char letter) { return Table().drives.count(Upper(letter)) != 0; }
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string UpperCase(std::string text) {
+    for (char& c : text) c = UpperCase(c);
+    return text;
+}
+
+bool DriveMapped(char letter) { return Table().drives.count(UpperCase(letter)) != 0; }
 
 char CurrentDrive() { return Table().current; }
 
 void SelectDrive(char letter) {
     DriveTable& table = Table();
     if (!DriveMapped(letter)) return;
-    table.current = Upper(letter);
+    table.current = UpperCase(letter);
     FollowWithHost(table);
 }
 
@@ -142,7 +147,7 @@ std::optional<DosPath> ResolvePath(const std::string& path) {
     result.drive = table.current;
     std::string rest = path;
     if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
-        result.drive = Upper(rest[0]);
+        result.drive = UpperCase(rest[0]);
         rest = rest.substr(2);
     }
     auto drive = table.drives.find(result.drive);
@@ -182,9 +187,9 @@ std::string DosText(const DosPath& path) {
 }
 
 DosPath DriveDirectory(char letter) {
-    const auto drive = Table().drives.find(Upper(letter));
-    if (drive == Table().drives.end()) return DosPath{Upper(letter), {}};
-    return DosPath{Upper(letter), drive->second.directory};
+    const auto drive = Table().drives.find(UpperCase(letter));
+    if (drive == Table().drives.end()) return DosPath{UpperCase(letter), {}};
+    return DosPath{UpperCase(letter), drive->second.directory};
 }
 
 int SetDriveDirectory(const DosPath& directory) {

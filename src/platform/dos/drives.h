@@ -20,6 +20,10 @@ void ResetDrives();
 // root, the first one current; the host's working directory follows.
 void MapDrives(const std::vector<DriveMapping>& drives);
 
+// Letters only, as DOS upper-cases: the other characters of the code page stay.
+char UpperCase(char c);
+std::string UpperCase(std::string text);
+
 bool DriveMapped(char letter);  // either letter case
 char CurrentDrive();
 // Makes a mapped drive current. A current directory that has gone away since
