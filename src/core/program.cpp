@@ -12,6 +12,7 @@
 #include "editor/item_editor.h"
 #include "platform/terminal/console.h"
 #include "platform/failure.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/system.h"
 #include "render/ansi_write.h"
 #include "render/markup.h"
@@ -47,7 +48,7 @@ void CaptureStartDirectory() {
 }
 
 std::string DrivePrefix(const std::string& directory) {
-    if (directory.size() >= 2 && directory[1] == ':') return directory.substr(0, 2);
+    if (HasDrivePrefix(directory)) return directory.substr(0, 2);
     return "";
 }
 

@@ -38,7 +38,7 @@ void RunEntry(int entry) {
         WriteLine("");
     }
     // The drive change is made even when that drive is current already.
-    if (item.Directory.size() >= 2 && item.Directory[1] == ':') RunCommand(item.Directory.substr(0, 2));
+    if (HasDrivePrefix(item.Directory)) RunCommand(item.Directory.substr(0, 2));
     RunCommand(item.Command);
     if (!StartDrive.empty()) RunCommand(StartDrive);
     ChangeDirectory(StartDirectory);

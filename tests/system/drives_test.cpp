@@ -32,6 +32,22 @@ TEST(DosLetters, UpperCaseChangesOnlyTheLettersAToZ) {
     EXPECT_EQ(UpperCase(':'), ':');
 }
 
+TEST(DosLetters, ADrivePrefixIsACharacterAndAColonALetterMakesItADrive) {
+    const struct {
+        const char* path;
+        bool prefix;
+        bool letter;
+    } cases[] = {
+        {"C:", true, true},  {"d:\\x", true, true}, {"Z:x", true, true},     {"1:", true, false},
+        {"@:", true, false}, {"[:", true, false},     {"C", false, false},     {"", false, false},
+        {":C", false, false}, {"\\C:", false, false}, {"CD:", false, false},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(HasDrivePrefix(test.path), test.prefix) << test.path;
+        EXPECT_EQ(HasDriveLetter(test.path), test.letter) << test.path;
+    }
+}
+
 using DriveRules = TwoDrives;
 
 TEST_F(DriveRules, ChangeDirectoryOnDWhileCIsCurrentLeavesCCurrent) {

@@ -134,6 +134,7 @@ TEST_F(Interpreter, CdPrintsTheCurrentDirectory) {
         {"CD \\missing", "Invalid directory", "C:\\Sub\\deeper"},
         {"CD Q:\\", "Invalid drive specification", "C:\\Sub\\deeper"},
         {"CD Q:", "Invalid drive specification", "C:\\Sub\\deeper"},
+        {"CD 1:\\", "Invalid drive specification", "C:\\Sub\\deeper"},
     };
     for (const Case& test : cases) {
         ClearScreen();

@@ -1,6 +1,5 @@
 #include "platform/dos/command_parsing.h"
 
-#include <cctype>
 #include <string_view>
 
 #include "platform/dos/drives.h"
@@ -116,7 +115,7 @@ ParsedCommand ParseCommand(const std::string& line) {
 }
 
 bool IsDriveOnly(const std::string& text) {
-    return text.size() == 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+    return text.size() == 2 && HasDriveLetter(text);
 }
 
 bool NamesCommandCom(const std::string& path) {

@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <map>
 
@@ -130,6 +129,12 @@ std::string UpperCase(std::string text) {
     return text;
 }
 
+bool HasDrivePrefix(std::string_view path) { return path.size() >= 2 && path[1] == ':'; }
+
+bool HasDriveLetter(std::string_view path) {
+    return HasDrivePrefix(path) && UpperCase(path[0]) >= 'A' && UpperCase(path[0]) <= 'Z';
+}
+
 bool DriveMapped(char letter) { return Table().drives.count(UpperCase(letter)) != 0; }
 
 char CurrentDrive() { return Table().current; }
@@ -146,7 +151,7 @@ std::optional<DosPath> ResolvePath(const std::string& path) {
     DosPath result;
     result.drive = table.current;
     std::string rest = path;
-    if (rest.size() >= 2 && rest[1] == ':' && std::isalpha(static_cast<unsigned char>(rest[0]))) {
+    if (HasDriveLetter(rest)) {
         result.drive = UpperCase(rest[0]);
         rest = rest.substr(2);
     }

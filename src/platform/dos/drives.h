@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct DriveMapping {
@@ -23,6 +24,13 @@ void MapDrives(const std::vector<DriveMapping>& drives);
 // Letters only, as DOS upper-cases: the other characters of the code page stay.
 char UpperCase(char c);
 std::string UpperCase(std::string text);
+
+// "X:" at the start of a path, whatever X is: what the interpreter answers
+// about a drive and the menu's drive changes go by.
+bool HasDrivePrefix(std::string_view path);
+// The same with a letter before the colon: only that is read as a drive in a
+// path ("1:X" is a name, as the host allows).
+bool HasDriveLetter(std::string_view path);
 
 bool DriveMapped(char letter);  // either letter case
 char CurrentDrive();

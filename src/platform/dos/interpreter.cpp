@@ -175,7 +175,7 @@ void Cd(const std::string& path, Output& output) {
         Say(output, CdText() + LINE_END);
         return;
     }
-    if (path.size() >= 2 && path[1] == ':' && !DriveMapped(path[0])) {
+    if (HasDrivePrefix(path) && !DriveMapped(path[0])) {
         Complain(INVALID_DRIVE);
         return;
     }
@@ -194,7 +194,7 @@ void Type(const std::string& name, Output& output) {
         Complain(PARAMETER_MISSING);
         return;
     }
-    if (name.size() >= 2 && name[1] == ':' && !DriveMapped(name[0])) {
+    if (HasDrivePrefix(name) && !DriveMapped(name[0])) {
         Complain(INVALID_DRIVE);
         return;
     }

@@ -86,7 +86,7 @@ void ResetSystem() {
 std::string CurrentDirectory() { return DosText(DriveDirectory(CurrentDrive())); }
 
 bool NamesCurrentDirectory(const std::string& path) {
-    const size_t root = path.size() >= 2 && path[1] == ':' ? 2 : 0;
+    const size_t root = HasDrivePrefix(path) ? 2 : 0;
     if (path.size() <= root || (path[root] != '\\' && path[root] != '/')) return false;
     const std::optional<DosPath> named = ResolvePath(path);
     const DosPath current = DriveDirectory(CurrentDrive());
