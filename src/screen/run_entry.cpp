@@ -17,9 +17,12 @@ namespace {
 
 const std::string EXIT_HINT = "`2  Type `0EXIT `2to return to `@ZEL-MENU `2program.";
 
-// The whole command equal to COMMAND, or COMMAND.COM anywhere in it: an
-// interactive session, which the user leaves with EXIT.
-bool OpensInteractiveSession(const std::string& command) {
+// The menu's own test for the EXIT hint, on the whole command: equal to
+// COMMAND, or COMMAND.COM anywhere in it. It is not the interpreter's rule
+// for what runs (NamesCommandCom, on the command word alone), and must not
+// become it: "C:\DOS\COMMAND.COM /C CD" gets the hint though it runs one
+// command, "TYPE COMMAND.COM" too, and "COMMAND /C CD" gets none.
+bool ShowsExitHint(const std::string& command) {
     const std::string upper = UpperCase(command);
     return upper == "COMMAND" || upper.find("COMMAND.COM") != std::string::npos;
 }
@@ -31,7 +34,7 @@ void RunEntry(int entry) {
     ClearScreen();
     ArmTrap(FailureTrap::RunFailureTrap);
     ChangeDirectory(item.Directory);
-    if (OpensInteractiveSession(item.Command)) {
+    if (ShowsExitHint(item.Command)) {
         WriteLine("");
         SetColor(2);
         PrintMarkup(EXIT_HINT);

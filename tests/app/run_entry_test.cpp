@@ -72,6 +72,7 @@ TEST_F(RunEntryTest, ExitHintBeforeAnInteractiveInterpreterOnly) {
         {"/bin/true command.com", true},
         {"COMMAND2", false},
         {"echo COMMAND", false},
+        {"command /c true", false},  // the interpreter runs it itself, yet no hint
         {"true", false},
     };
     for (const auto& c : cases) {

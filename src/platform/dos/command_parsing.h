@@ -37,7 +37,9 @@ ParsedCommand ParseCommand(const std::string& line);
 // A drive letter and a colon, nothing else.
 bool IsDriveOnly(const std::string& text);
 
-// COMMAND.COM by name, alone or after a drive or path, in any letter case.
+// COMMAND.COM by name, alone or after a drive or path, in any letter case:
+// the built-in interpreter itself, as a command word or as COMSPEC. The
+// menu's EXIT hint goes by a rule of its own (run_entry.cpp).
 bool NamesCommandCom(const std::string& path);
 
 // A directory as CD prints it: between double quotes when its text would not
