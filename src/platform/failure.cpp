@@ -1,7 +1,5 @@
 #include "platform/failure.h"
 
-#include <cerrno>
-
 const char* FailureKindName(FailureKind kind) {
     switch (kind) {
     case FailureKind::IllegalFunctionCall: return "Illegal function call";
@@ -18,24 +16,3 @@ const char* FailureKindName(FailureKind kind) {
 }
 
 void Fail(FailureKind kind) { throw Failure(kind); }
-
-FailureKind FailureKindFromErrno(int error, FailureKind fallback) {
-    switch (error) {
-    case ENOENT: return fallback == FailureKind::PathNotFound ? FailureKind::PathNotFound : FailureKind::FileNotFound;
-    case ENOTDIR: return FailureKind::PathNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS: return FailureKind::PermissionDenied;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return FailureKind::DiskFull;
-    case ENOMEM: return FailureKind::OutOfMemory;
-    case EISDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-    case EBUSY:
-    case ETXTBSY:
-    case EIO: return FailureKind::PathFileAccessError;
-    default: return fallback;
-    }
-}

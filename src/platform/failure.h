@@ -32,7 +32,3 @@ private:
 };
 
 [[noreturn]] void Fail(FailureKind kind);
-
-// The one place where host error numbers become failure kinds. `fallback`
-// is the kind for errors that have no closer meaning for the operation.
-FailureKind FailureKindFromErrno(int error, FailureKind fallback);

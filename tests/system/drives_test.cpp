@@ -177,6 +177,16 @@ TEST(HostErrors, EachOperationHasItsOwnKinds) {
         {HostCall::StartCommand, EAGAIN, false, FailureKind::OutOfMemory},
         {HostCall::StartCommand, ENOENT, false, FailureKind::IllegalFunctionCall},
         {HostCall::ReadFile, ENOMEM, false, FailureKind::OutOfMemory},
+        {HostCall::HostText, ENOENT, false, FailureKind::FileNotFound},
+        {HostCall::HostText, ENOTDIR, false, FailureKind::PathNotFound},
+        {HostCall::HostText, EROFS, false, FailureKind::PermissionDenied},
+        {HostCall::HostText, ETXTBSY, false, FailureKind::PathFileAccessError},
+        {HostCall::HostText, EFBIG, false, FailureKind::DiskFull},
+        {HostCall::CommandOutput, ENOENT, false, FailureKind::FileNotFound},
+        {HostCall::CommandOutput, EACCES, false, FailureKind::PermissionDenied},
+        {HostCall::CommandOutput, ENOSPC, false, FailureKind::DiskFull},
+        {HostCall::CommandOutput, ELOOP, false, FailureKind::PathFileAccessError},
+        {HostCall::CommandOutput, ENXIO, false, FailureKind::PathFileAccessError},
     };
     for (const Case& test : cases) {
         EXPECT_EQ(HostFailure(test.call, test.error, test.directoryMissing), test.kind)

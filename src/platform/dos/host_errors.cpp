@@ -37,6 +37,13 @@ FailureKind HostFailure(HostCall call, int error, bool directoryMissing) {
         // fork reports a lack of memory or of process slots as EAGAIN.
         if (error == EAGAIN) return FailureKind::OutOfMemory;
         return FailureKind::IllegalFunctionCall;
+    case HostCall::HostText:
+    case HostCall::CommandOutput:
+        if (error == ENOENT) return FailureKind::FileNotFound;
+        if (error == ENOTDIR) return FailureKind::PathNotFound;
+        if (error == EACCES || error == EPERM || error == EROFS) return FailureKind::PermissionDenied;
+        if (NoRoom(error)) return FailureKind::DiskFull;
+        return FailureKind::PathFileAccessError;
     }
     return FailureKind::IllegalFunctionCall;
 }

@@ -13,6 +13,10 @@ enum class HostCall {
     ReadFile,  // a record or a text field
     WriteRecord,
     StartCommand,
+    // Files read or written whole: one a command-line option names, and the
+    // output file of a built-in command.
+    HostText,
+    CommandOutput,
 };
 
 // `directoryMissing` tells apart the two meanings of ENOENT on an open: the

@@ -6,21 +6,19 @@
 
 #include <cerrno>
 
-#include "platform/failure.h"
+#include "platform/dos/host_errors.h"
 #include "platform/retry.h"
 
 namespace {
 
 constexpr size_t CHUNK = 65536;
 
-[[noreturn]] void FailWith(int error, FailureKind fallback) { Fail(FailureKindFromErrno(error, fallback)); }
-
 std::string ReadAll(int descriptor) {
     std::string text;
     char chunk[CHUNK];
     for (;;) {
         const ssize_t count = RetryOnInterrupt([&] { return read(descriptor, chunk, sizeof chunk); });
-        if (count < 0) FailWith(errno, FailureKind::PathFileAccessError);
+        if (count < 0) FailFromHost(HostCall::HostText, errno);
         if (count == 0) return text;
         text.append(chunk, static_cast<size_t>(count));
     }
@@ -42,7 +40,7 @@ int WriteAll(int descriptor, std::string_view text) {
 std::string ReadHostText(const std::string& path) {
     if (path == "-") return ReadAll(STDIN_FILENO);
     const int descriptor = RetryOnInterrupt([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
-    if (descriptor < 0) FailWith(errno, FailureKind::PathFileAccessError);
+    if (descriptor < 0) FailFromHost(HostCall::HostText, errno);
     try {
         std::string text = ReadAll(descriptor);
         close(descriptor);
@@ -55,16 +53,16 @@ std::string ReadHostText(const std::string& path) {
 
 void WriteHostText(const std::string& path, std::string_view text) {
     if (path == "-") {
-        if (const int error = WriteAll(STDOUT_FILENO, text)) FailWith(error, FailureKind::PathFileAccessError);
+        if (const int error = WriteAll(STDOUT_FILENO, text)) FailFromHost(HostCall::HostText, error);
         return;
     }
     const int descriptor =
         RetryOnInterrupt([&] { return open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666); });
-    if (descriptor < 0) FailWith(errno, FailureKind::PathFileAccessError);
+    if (descriptor < 0) FailFromHost(HostCall::HostText, errno);
     int error = WriteAll(descriptor, text);
     // A full disk may only show when the file is closed (NFS, quotas).
     if (close(descriptor) != 0 && error == 0 && errno != EINTR) error = errno;
-    if (error != 0) FailWith(error, FailureKind::PathFileAccessError);
+    if (error != 0) FailFromHost(HostCall::HostText, error);
 }
 
 bool SameHostFile(const std::string& one, const std::string& other) {

@@ -12,6 +12,7 @@
 #include "platform/dos/command_parsing.h"
 #include "platform/dos/dos_console_driver.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/host_errors.h"
 #include "platform/failure.h"
 #include "platform/host.h"
 #include "platform/retry.h"
@@ -145,7 +146,7 @@ void CloseOutput(Output& output) {
         if (output.error == 0 && rename(output.temporary.c_str(), output.replaced.c_str()) != 0) output.error = errno;
         if (output.error != 0) unlink(output.temporary.c_str());
     }
-    if (output.error != 0) state.outputFailure = FailureKindFromErrno(output.error, FailureKind::PathFileAccessError);
+    if (output.error != 0) state.outputFailure = HostFailure(HostCall::CommandOutput, output.error);
 }
 
 // TYPE X > X: the output was emptied before TYPE read it, as with a cut at once.
@@ -267,7 +268,7 @@ Outcome Interpret(const std::string& line) {
         command.kind == CommandKind::Cd || command.kind == CommandKind::Type || command.kind == CommandKind::Cls;
     const int openError = OpenRedirection(command.redirection, output, lazyCut);
     if (openError != 0) {
-        state.outputFailure = FailureKindFromErrno(openError, FailureKind::PathFileAccessError);
+        state.outputFailure = HostFailure(HostCall::CommandOutput, openError);
         Complain(FILE_CREATION_ERROR);
         return Outcome::Done;
     }
