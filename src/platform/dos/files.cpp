@@ -11,6 +11,7 @@
 #include "platform/dos/drives.h"
 #include "platform/failure.h"
 #include "platform/dos/host_errors.h"
+#include "platform/dos/host_files.h"
 #include "platform/dos/system.h"
 #include "platform/retry.h"
 
@@ -38,17 +39,6 @@ DosPath ResolveFile(const std::string& name) {
     return *path;
 }
 
-bool IsFolder(const std::string& hostPath) {
-    struct stat info;
-    return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Never blocks on the open (a FIFO without a writer, a device) and never
-// makes a terminal the controlling one; the caller then takes regular files only.
-int OpenDescriptor(const std::string& hostPath, int flags) {
-    return RetryOnInterrupt([&] { return open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666); });
-}
-
 // Only a regular file is a file here: a folder, a FIFO, a device or a socket
 // is refused before anything is read from it or written to it.
 void RequireRegularFile(int descriptor) {
@@ -57,20 +47,19 @@ void RequireRegularFile(int descriptor) {
         close(descriptor);
         Fail(FailureKind::PathFileAccessError);
     }
-    const int flags = fcntl(descriptor, F_GETFL);
-    if (flags >= 0) fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
+    BlockAgain(descriptor);
 }
 
 // A missing name is created, exclusively, so that a dangling symlink never has
 // its target made; an existing name is opened as it is, links followed.
 int OpenOrCreate(const std::string& hostPath, int flags, bool& danglingName) {
     danglingName = false;
-    int descriptor = OpenDescriptor(hostPath, flags);
+    int descriptor = OpenWithoutBlocking(hostPath, flags);
     if (descriptor >= 0 || errno != ENOENT) return descriptor;
-    descriptor = OpenDescriptor(hostPath, flags | O_CREAT | O_EXCL);
+    descriptor = OpenWithoutBlocking(hostPath, flags | O_CREAT | O_EXCL);
     if (descriptor >= 0 || errno != EEXIST) return descriptor;
     // The name exists without a file behind it, or came meanwhile.
-    descriptor = OpenDescriptor(hostPath, flags);
+    descriptor = OpenWithoutBlocking(hostPath, flags);
     danglingName = descriptor < 0 && errno == ENOENT;
     return descriptor;
 }
@@ -78,8 +67,6 @@ int OpenOrCreate(const std::string& hostPath, int flags, bool& danglingName) {
 [[noreturn]] void FailToOpen(HostCall call, int error, const DosPath& path) {
     FailFromHost(call, error, error == ENOENT && !IsFolder(HostParent(path)));
 }
-
-bool Refused(int error) { return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY; }
 
 void RequireRecordFile() {
     if (file.kind != OpenFile::Record) Fail(FailureKind::IllegalFunctionCall);
@@ -215,8 +202,8 @@ void OpenRecordFile(const std::string& name, int recordSize) {
     bool dangling = false;
     int descriptor = OpenOrCreate(hostPath, O_RDWR, dangling);
     const int firstError = errno;
-    if (descriptor < 0 && Refused(firstError)) descriptor = OpenOrCreate(hostPath, O_WRONLY, dangling);
-    if (descriptor < 0 && Refused(firstError)) descriptor = OpenDescriptor(hostPath, O_RDONLY);
+    if (descriptor < 0 && IsRefusal(firstError)) descriptor = OpenOrCreate(hostPath, O_WRONLY, dangling);
+    if (descriptor < 0 && IsRefusal(firstError)) descriptor = OpenWithoutBlocking(hostPath, O_RDONLY);
     if (descriptor < 0 && dangling) Fail(FailureKind::PathFileAccessError);
     if (descriptor < 0) FailToOpen(HostCall::OpenRecordFile, firstError, path);
     UseRecordFile(descriptor, recordSize);
@@ -227,7 +214,7 @@ void CreateRecordFile(const std::string& name, int recordSize) {
     if (recordSize < 1) Fail(FailureKind::IllegalFunctionCall);
     const DosPath path = ResolveFile(name);
     // Exclusively: whatever already has the name, even a dangling symlink, stays.
-    const int descriptor = OpenDescriptor(HostPath(path), O_RDWR | O_CREAT | O_EXCL);
+    const int descriptor = OpenWithoutBlocking(HostPath(path), O_RDWR | O_CREAT | O_EXCL);
     if (descriptor < 0) FailToOpen(HostCall::OpenRecordFile, errno, path);
     UseRecordFile(descriptor, recordSize);
 }
@@ -236,7 +223,7 @@ void OpenRecordFileToRead(const std::string& name, int recordSize) {
     CloseFile();
     if (recordSize < 1) Fail(FailureKind::IllegalFunctionCall);
     const DosPath path = ResolveFile(name);
-    const int descriptor = OpenDescriptor(HostPath(path), O_RDONLY);
+    const int descriptor = OpenWithoutBlocking(HostPath(path), O_RDONLY);
     if (descriptor < 0) FailToOpen(HostCall::OpenRecordFile, errno, path);
     UseRecordFile(descriptor, recordSize);
 }
@@ -294,7 +281,7 @@ void SetRecordField(int offset, int width, std::string_view text) {
 void OpenTextFile(const std::string& name) {
     CloseFile();
     const DosPath path = ResolveFile(name);
-    const int descriptor = OpenDescriptor(HostPath(path), O_RDONLY);
+    const int descriptor = OpenWithoutBlocking(HostPath(path), O_RDONLY);
     if (descriptor < 0) FailToOpen(HostCall::OpenTextFile, errno, path);
     RequireRegularFile(descriptor);
     file.kind = OpenFile::Text;

@@ -4,11 +4,11 @@
 
 namespace {
 
-bool Refused(int error) { return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY; }
-
 bool NoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 }  // namespace
+
+bool IsRefusal(int error) { return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY; }
 
 FailureKind HostFailure(HostCall call, int error, bool directoryMissing) {
     if (error == ENOMEM) return FailureKind::OutOfMemory;
@@ -21,17 +21,17 @@ FailureKind HostFailure(HostCall call, int error, bool directoryMissing) {
     case HostCall::OpenRecordFile:
         if (error == ENOENT) return directoryMissing ? FailureKind::PathNotFound : FailureKind::FileNotFound;
         if (error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP) return FailureKind::PathNotFound;
-        if (Refused(error)) return FailureKind::PermissionDenied;
+        if (IsRefusal(error)) return FailureKind::PermissionDenied;
         // A full disk or directory while creating the file is no write yet:
         // the file cannot be created.
         return FailureKind::PathFileAccessError;
     case HostCall::ReadFile:
         // A file opened for writing only cannot be read.
-        if (error == EBADF || Refused(error)) return FailureKind::PermissionDenied;
+        if (error == EBADF || IsRefusal(error)) return FailureKind::PermissionDenied;
         return FailureKind::PathFileAccessError;
     case HostCall::WriteRecord:
         if (NoRoom(error)) return FailureKind::DiskFull;
-        if (error == EBADF || Refused(error)) return FailureKind::PermissionDenied;
+        if (error == EBADF || IsRefusal(error)) return FailureKind::PermissionDenied;
         return FailureKind::PathFileAccessError;
     case HostCall::StartCommand:
         // fork reports a lack of memory or of process slots as EAGAIN.

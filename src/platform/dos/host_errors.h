@@ -19,6 +19,10 @@ enum class HostCall {
     CommandOutput,
 };
 
+// The host refused the access (permissions, a read-only file system, a
+// program file that is running): another way of opening may still work.
+bool IsRefusal(int error);
+
 // `directoryMissing` tells apart the two meanings of ENOENT on an open: the
 // file or the folder it should be in.
 FailureKind HostFailure(HostCall call, int error, bool directoryMissing = false);

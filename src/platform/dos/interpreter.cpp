@@ -13,6 +13,7 @@
 #include "platform/dos/dos_console_driver.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/host_errors.h"
+#include "platform/dos/host_files.h"
 #include "platform/failure.h"
 #include "platform/host.h"
 #include "platform/retry.h"
@@ -80,10 +81,6 @@ void Complain(const std::string& complaint) {
     Say(screen, complaint + LINE_END);
 }
 
-int OpenOutputFile(const std::string& hostPath, int flags) {
-    return RetryOnInterrupt([&] { return open(hostPath.c_str(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0666); });
-}
-
 bool IsSymlink(const std::string& hostPath) {
     struct stat info;
     return lstat(hostPath.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
@@ -97,7 +94,7 @@ int OpenBeside(const std::string& link, Output& output) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temporary =
             folder + "." + name + "." + std::to_string(getpid()) + "." + std::to_string(++state.temporaryCount);
-        const int file = OpenOutputFile(temporary, O_WRONLY | O_CREAT | O_EXCL);
+        const int file = OpenWithoutBlocking(temporary, O_WRONLY | O_CREAT | O_EXCL);
         if (file >= 0) {
             output.temporary = temporary;
             output.replaced = link;
@@ -119,14 +116,13 @@ int OpenRedirection(const Redirection& redirection, Output& output, bool lazyCut
     output.cutAtClose = !redirection.append && lazyCut;
     const int flags = O_WRONLY | O_CREAT | (redirection.append ? O_APPEND : O_NOFOLLOW) |
                       (redirection.append || output.cutAtClose ? 0 : O_TRUNC);
-    output.file = OpenOutputFile(hostPath, flags);
+    output.file = OpenWithoutBlocking(hostPath, flags);
     if (output.file < 0 && errno == ELOOP && !redirection.append && IsSymlink(hostPath)) {
         output.cutAtClose = false;
         output.file = OpenBeside(hostPath, output);
     }
     if (output.file < 0) return errno != 0 ? errno : EEXIST;
-    const int status = fcntl(output.file, F_GETFL);
-    if (status >= 0) fcntl(output.file, F_SETFL, status & ~O_NONBLOCK);
+    BlockAgain(output.file);
     return 0;
 }
 
@@ -166,11 +162,6 @@ void ChangeDrive(const std::string& text) {
     SelectDrive(text[0]);
 }
 
-bool IsFolder(const std::string& hostPath) {
-    struct stat info;
-    return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
 void Cd(const std::string& path, Output& output) {
     if (path.empty()) {
         Say(output, CdText() + LINE_END);
@@ -203,7 +194,7 @@ void Type(const std::string& name, Output& output) {
     int file = -1;
     int error = ENOENT;
     if (path && !path->names.empty()) {
-        file = RetryOnInterrupt([&] { return open(HostPath(*path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY); });
+        file = OpenWithoutBlocking(HostPath(*path), O_RDONLY);
         error = errno;
     }
     if (file < 0) {
@@ -219,8 +210,7 @@ void Type(const std::string& name, Output& output) {
         Complain(ACCESS_DENIED);
         return;
     }
-    const int status = fcntl(file, F_GETFL);
-    if (status >= 0) fcntl(file, F_SETFL, status & ~O_NONBLOCK);
+    BlockAgain(file);
     EmptyIfSameFile(file, output);
     // Up to the first Ctrl+Z, so that a picture's SAUCE record is not shown.
     // Ctrl+C between the chunks stops it, as Ctrl+Break does on DOS.
