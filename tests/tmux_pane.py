@@ -4,7 +4,7 @@ real binary in a real terminal; and the failure list those scripts report.
 Each Pane has its own -L socket, so tests run in parallel without meeting, and
 kill() takes the server down together with the socket file tmux 3.3 leaves in
 /tmp/tmux-<uid>. Not a test script itself: the test runner only picks up
-tests/<group>/test_*.py.
+tests/<group>/test_*.py (every folder of tests/ but support/).
 """
 
 import os

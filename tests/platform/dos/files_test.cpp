@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/dos/files.h"
-#include "small_disk.h"
+#include "support/small_disk.h"
 #include "system_fixture.h"
 
 namespace {

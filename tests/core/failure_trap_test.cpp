@@ -1,5 +1,5 @@
 // The traps' texts, rows and colours, and the statuses the program ends with.
-#include "program_fixture.h"
+#include "support/program_fixture.h"
 
 namespace {
 

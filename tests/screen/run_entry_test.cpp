@@ -1,8 +1,8 @@
 // Running entries headless: host commands are recorded in the directory the
 // program stands in; failing runs show their message for two seconds.
 #include "platform/failure.h"
-#include "program_fixture.h"
-#include "terminal_view.h"
+#include "support/program_fixture.h"
+#include "support/terminal_view.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The item editor run whole: its screen row by row, the answer rules, and the
 // record that MENU.ZEL holds afterwards.
-#include "program_fixture.h"
+#include "support/program_fixture.h"
 
 namespace {
 

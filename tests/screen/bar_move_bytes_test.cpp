@@ -1,7 +1,7 @@
 // What the terminal receives for a move of the bar inside the window: only
 // the cells of the two rows and the thumb that changed, nothing of the rest.
 #include "platform/terminal/renderer.h"
-#include "program_fixture.h"
+#include "support/program_fixture.h"
 
 namespace {
 

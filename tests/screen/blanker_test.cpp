@@ -2,7 +2,7 @@
 // the lost key, the key that ends the blanker, midnight.
 #include <utility>
 
-#include "program_fixture.h"
+#include "support/program_fixture.h"
 
 namespace {
 

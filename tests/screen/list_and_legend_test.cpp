@@ -7,7 +7,7 @@
 #include "render/ansi_write.h"
 #include "screen/legend.h"
 #include "screen/list_view.h"
-#include "screen_check.h"
+#include "support/screen_check.h"
 #include "store/menu_store.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The selection loop run whole: the movement rules with their window and thumb
 // tables, the bar over coloured names, the keys that leave or run.
-#include "program_fixture.h"
+#include "support/program_fixture.h"
 
 namespace {
 

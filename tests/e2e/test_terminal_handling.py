@@ -10,7 +10,7 @@ the terminal back for the while and a continue repaints; so does a resize to
 too small and back. Without a terminal the program says so and ends with
 status 1.
 
-Usage: test_terminal_restore.py MENU_BINARY
+Usage: test_terminal_handling.py MENU_BINARY
 """
 
 import os

@@ -11,8 +11,8 @@
 #include <functional>
 
 #include "core/shared_values.h"
-#include "program_fixture.h"
-#include "small_disk.h"
+#include "support/program_fixture.h"
+#include "support/small_disk.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // clicks, double clicks, the right click into the editor, the wheel, the
 // blanker, the idle count, and when the terminal is asked for reports.
 #include "core/shared_values.h"
-#include "program_fixture.h"
+#include "support/program_fixture.h"
 
 namespace {
 

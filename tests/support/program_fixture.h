@@ -22,7 +22,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/system.h"
 #include "support/virtual_host.h"
-#include "screen_check.h"
+#include "support/screen_check.h"
 #include "render/width.h"
 #include "screen/list_view.h"
 #include "store/menu_store.h"
