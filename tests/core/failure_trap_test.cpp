@@ -49,11 +49,11 @@ TEST_F(FailureTrapTest, CdDatThatCannotBeRewrittenAndHoldsNothingEndsWithTheUntr
     EXPECT_EQ(status, 1);
     bool reported = false;
     for (int row = 1; row <= 25; ++row)
-        reported = reported || ScreenText(row).find("The program has ended after a failure: Permission denied") !=
+        reported = reported || RowText(row).find("The program has ended after a failure: Permission denied") !=
                                    std::string::npos;
     EXPECT_TRUE(reported) << "the report names the failure";
     EXPECT_FALSE(fs::exists(Dir() / "MENU.ZEL"));
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(ScreenText(row).find("Fatal error"), std::string::npos);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(row).find("Fatal error"), std::string::npos);
 }
 
 TEST_F(FailureTrapTest, MissingStartDirectoryOfAnEntryKeepsTheProgramRunning) {

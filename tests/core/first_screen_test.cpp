@@ -61,7 +61,7 @@ TEST_F(FirstScreenTest, StartDirectoryIsWrittenToCdDatAndLeftThere) {
 TEST_F(FirstScreenTest, MissingPictureLeavesTheInterpretersComplaintAndTheMenuWorks) {
     Type({keys::Down});
     EXPECT_FALSE(Run());
-    EXPECT_EQ(ScreenText(1, 1, 30), "File not found - ZELMENU1.ANS ");
+    EXPECT_EQ(RowText(1, 1, 30), "File not found - ZELMENU1.ANS ");
     ExpectBar(4, "2. MS-DOS Editor");
 }
 
@@ -92,7 +92,7 @@ TEST_F(FirstScreenTest, EmptyMenuFileListsEntriesOfZeroCharacters) {
     EXPECT_FALSE(Run());
     // 23 characters of value 0 in the name colour, and a bar of 23 of them.
     ExpectRow(4, {{51, "2. ", 4}, {54, std::string(23, '\0'), 12}});
-    EXPECT_EQ(ScreenText(3, 54, 76), std::string(23, '\0'));
+    EXPECT_EQ(RowText(3, 54, 76), std::string(23, '\0'));
 }
 
 TEST_F(FirstScreenTest, EveryRunStartsAfresh) {

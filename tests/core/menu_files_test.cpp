@@ -31,7 +31,7 @@ public:
 
 bool ScreenHolds(const std::string& text) {
     for (int row = 1; row <= 25; ++row)
-        if (ScreenText(row).find(text) != std::string::npos) return true;
+        if (RowText(row).find(text) != std::string::npos) return true;
     return false;
 }
 
@@ -159,7 +159,7 @@ TEST_F(MenuFilesTest, ACdDatThatIsNoFileEndsTheStartWithTheReport) {
         kind.make(Dir() / "CD.DAT");
         ASSERT_TRUE(RunAgain({}));
         EXPECT_EQ(status, 1);
-        EXPECT_TRUE(ScreenHolds("The program has ended after a failure: ")) << ScreenText(1);
+        EXPECT_TRUE(ScreenHolds("The program has ended after a failure: ")) << RowText(1);
         EXPECT_FALSE(fs::exists(Dir() / "MENU.ZEL"));
     }
 }
@@ -172,7 +172,7 @@ TEST_F(MenuFilesTest, APictureThatIsNoFileGetsTheInterpretersComplaintAndTheMenu
         fs::remove_all(Dir() / "ZELMENU1.ANS");
         kind.make(Dir() / "ZELMENU1.ANS");
         EXPECT_FALSE(RunAgain({keys::Down}));
-        EXPECT_EQ(ScreenText(1, 1, 14), "Access denied ");
+        EXPECT_EQ(RowText(1, 1, 14), "Access denied ");
         ExpectBar(4, "2. Two");
     }
 }
@@ -203,7 +203,7 @@ TEST_F(MenuFilesTest, AStartThatCannotWriteCdDatSaysWhy) {
     MenuFolderOnAFullDisk([] {});
     ASSERT_TRUE(Run());
     EXPECT_EQ(status, 1);
-    EXPECT_TRUE(ScreenHolds("The program has ended after a failure: Disk full")) << ScreenText(1);
+    EXPECT_TRUE(ScreenHolds("The program has ended after a failure: Disk full")) << RowText(1);
     EXPECT_FALSE(ScreenHolds("Input past end of file"));
     EXPECT_FALSE(fs::exists(Dir() / "MENU.ZEL"));
 }

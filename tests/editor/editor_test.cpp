@@ -33,7 +33,7 @@ TEST_F(EditorTest, ScreenRowsAndColours) {
         "directory could be C:\\APS\\WORDPRO.",
     };
     for (int row = 1; row <= 5; ++row) ExpectRun(row, {1, help[row - 1], 2});
-    for (int row : {6, 7, 9, 12, 15, 18, 19, 20, 21, 22, 23, 24, 25}) EXPECT_EQ(ScreenText(row), Blanks(80)) << row;
+    for (int row : {6, 7, 9, 12, 15, 18, 19, 20, 21, 22, 23, 24, 25}) EXPECT_EQ(RowText(row), Blanks(80)) << row;
     ExpectRow(8, {{1, "Press the number (", 12}, {19, "1", 15}, {20, ",", 7}, {21, "2", 15}, {22, ",", 7},
                   {23, "3", 15}, {24, ") of the setting to alter (use ", 12}, {55, "<", 7}, {56, "esc", 15},
                   {59, ">", 7}, {60, " or ", 12}, {64, "<", 7}, {65, "enter", 15}, {70, ">", 7},

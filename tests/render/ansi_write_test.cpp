@@ -14,7 +14,7 @@ TEST_F(AnsiWriteTest, CarriageReturnAndLineFeedEndOneLine) {
     AnsiWrite("one\r\ntwo");
     ExpectText(4, 20, "one", 7, 0);
     ExpectText(5, 1, "two", 7, 0);
-    EXPECT_EQ(Text(6, 1, 3), "   ");
+    EXPECT_EQ(RowText(6, 1, 3), "   ");
     ExpectCursor(5, 4);
 }
 
@@ -31,7 +31,7 @@ TEST_F(AnsiWriteTest, CharactersGoOutOneByOneSoARunIsNotMovedToTheNextRow) {
     AnsiWrite(std::string(30, 'a'));
     ExpectText(5, 60, std::string(21, 'a'), 7, 0);
     ExpectText(6, 1, std::string(9, 'a'), 7, 0);
-    EXPECT_EQ(Text(5, 59, 59), " ");
+    EXPECT_EQ(RowText(5, 59, 59), " ");
     ExpectCursor(6, 10);
 }
 
@@ -64,7 +64,7 @@ TEST_F(AnsiWriteTest, ClearSequencesClearTheScreen) {
         AnsiWrite(Esc(sequence));
         SCOPED_TRACE(sequence);
         EXPECT_TRUE(ScreenBlank());
-        EXPECT_EQ(At(12, 12).attribute, Colors(2, 1));
+        EXPECT_EQ(CellAt(12, 12).attribute, Colors(2, 1));
         ExpectCursor(1, 1);
     }
 }
@@ -91,7 +91,7 @@ TEST_F(AnsiWriteTest, ColourSequencesMapBackToConsoleColours) {
         AnsiWrite(Esc(c.sequence) + "X");
         SCOPED_TRACE(c.sequence);
         ExpectColor(c.foreground, c.background);
-        EXPECT_EQ(At(1, 1).attribute, Colors(c.foreground, c.background));
+        EXPECT_EQ(CellAt(1, 1).attribute, Colors(c.foreground, c.background));
         ClearScreen();
     }
 }
@@ -176,7 +176,7 @@ TEST_F(AnsiWriteTest, CursorPlacement) {
         MoveCursor(1, 1);
         AnsiWrite(Esc(c.sequence) + "*");
         SCOPED_TRACE(c.sequence);
-        EXPECT_EQ(Text(c.row, c.column, c.column), "*");
+        EXPECT_EQ(RowText(c.row, c.column, c.column), "*");
     }
 }
 
@@ -221,7 +221,7 @@ TEST_F(AnsiWriteTest, MovesOffTheScreenFailInTheConsole) {
             EXPECT_EQ(failure.Kind(), FailureKind::IllegalFunctionCall);
         }
         ExpectCursor(3, 5);
-        EXPECT_EQ(Text(3, 5, 5), " ");
+        EXPECT_EQ(RowText(3, 5, 5), " ");
     }
 }
 

@@ -74,7 +74,7 @@ TEST_F(PrintMarkupTest, ABacktickAtTheEndOfALongerTextIsDropped) {
     SetColor(3, 5);
     PrintMarkup("ab`");
     ExpectText(1, 1, "ab", 3, 5);
-    EXPECT_EQ(Text(1, 3, 3), " ");
+    EXPECT_EQ(RowText(1, 3, 3), " ");
     ExpectColor(3, 5);
     ExpectCursor(1, 3);
 }
@@ -99,7 +99,7 @@ TEST_F(PrintMarkupTest, APairUsedUpLeavesTheLastBacktickWithoutAPartner) {
     PrintMarkup("a``b`");
     ExpectText(1, 1, "a", 3, 5);
     ExpectText(1, 2, "b", 7, 0);
-    EXPECT_EQ(Text(1, 3, 3), " ");
+    EXPECT_EQ(RowText(1, 3, 3), " ");
     ExpectCursor(1, 3);
 }
 

@@ -10,6 +10,7 @@
 
 #include "platform/terminal/console.h"
 #include "render/ansi_write.h"
+#include "support/screen_text.h"
 
 class ScreenTest : public ::testing::Test {
 protected:
@@ -17,15 +18,6 @@ protected:
         ResetSgrMemory();
         SetColor(7, 0);
         ClearScreen();
-    }
-
-    static const Cell& At(int row, int column) { return TheScreen().cells[row - 1][column - 1]; }
-
-    // The characters of one row from `from` to `to`, for messages that show the region at fault.
-    static std::string Text(int row, int from, int to) {
-        std::string text;
-        for (int column = from; column <= to; ++column) text += static_cast<char>(At(row, column).character);
-        return text;
     }
 
     static Attribute Colors(int foreground, int background) {
@@ -38,9 +30,9 @@ protected:
     // Every cell of `text` at row/column carries `foreground` on `background`.
     static void ExpectText(int row, int column, const std::string& text, int foreground, int background) {
         ASSERT_LE(column + static_cast<int>(text.size()) - 1, SCREEN_COLUMNS);
-        EXPECT_EQ(Text(row, column, column + static_cast<int>(text.size()) - 1), text) << "row " << row;
+        EXPECT_EQ(RowText(row, column, column + static_cast<int>(text.size()) - 1), text) << "row " << row;
         for (size_t i = 0; i < text.size(); ++i) {
-            const Attribute& a = At(row, column + static_cast<int>(i)).attribute;
+            const Attribute& a = CellAt(row, column + static_cast<int>(i)).attribute;
             EXPECT_EQ(a.foreground, foreground) << "row " << row << " column " << column + i;
             EXPECT_EQ(a.background, background) << "row " << row << " column " << column + i;
         }
@@ -59,7 +51,7 @@ protected:
     static bool ScreenBlank() {
         for (int row = 1; row <= SCREEN_ROWS; ++row)
             for (int column = 1; column <= SCREEN_COLUMNS; ++column)
-                if (At(row, column).character != ' ') return false;
+                if (CellAt(row, column).character != ' ') return false;
         return true;
     }
 };

@@ -20,7 +20,7 @@ protected:
 void ExpectOnlyTheTitle() {
     int rowsUsed = 0;
     for (int row = 1; row <= 25; ++row) {
-        const std::string text = ScreenText(row);
+        const std::string text = RowText(row);
         if (text == Blanks(80)) continue;
         ++rowsUsed;
         const size_t at = text.find("ZEL Menu");
@@ -96,7 +96,7 @@ TEST_F(BlankerTest, TextsStandStillWhenOneIsShownJustBeforeMidnight) {
 // The title's row and column on the screen, 0 and 0 when it is not there.
 std::pair<int, int> TitlePlace() {
     for (int row = 1; row <= 25; ++row) {
-        const size_t at = ScreenText(row).find("ZEL Menu");
+        const size_t at = RowText(row).find("ZEL Menu");
         if (at != std::string::npos) return {row, static_cast<int>(at) + 1};
     }
     return {0, 0};

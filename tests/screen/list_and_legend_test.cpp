@@ -164,8 +164,8 @@ TEST_F(MenuScreenTest, TheLegendDrawnTwiceGivesTheSameScreenAndNeverScrolls) {
     for (int row = 1; row <= 25; ++row)
         for (int column = 1; column <= 80; ++column)
             ASSERT_EQ(CellAt(row, column), once.cells[row - 1][column - 1]) << row << "," << column;
-    EXPECT_EQ(ScreenText(1, 1, 5), "row 1");
-    EXPECT_EQ(ScreenText(21, 1, 6), "row 21");
+    EXPECT_EQ(RowText(1, 1, 5), "row 1");
+    EXPECT_EQ(RowText(21, 1, 6), "row 21");
     EXPECT_EQ(TheScreen().scrollsSinceFlush, 0);
 }
 

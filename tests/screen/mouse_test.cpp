@@ -3,6 +3,7 @@
 // blanker, the idle count, and when the terminal is asked for reports.
 #include "core/shared_values.h"
 #include "support/program_fixture.h"
+#include "support/visible_bytes.h"
 
 namespace {
 
@@ -19,12 +20,6 @@ std::string LeftRelease(int column, int row) { return Sgr(0, column, row, false)
 std::string Click(int column, int row) { return LeftPress(column, row) + LeftRelease(column, row); }
 std::string RightClick(int column, int row) { return Sgr(2, column, row) + Sgr(2, column, row, false); }
 const std::string WheelUp = Sgr(64, 60, 10), WheelDown = Sgr(65, 60, 10);
-
-size_t Count(const std::string& haystack, const std::string& needle) {
-    size_t count = 0;
-    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++count;
-    return count;
-}
 
 std::string Without(std::string bytes, const std::string& piece) {
     for (size_t at = bytes.find(piece); at != std::string::npos; at = bytes.find(piece)) bytes.erase(at, piece.size());
@@ -248,8 +243,8 @@ TEST_F(MouseTest, ARightClickOnTheBarsRowOrInAnotherWindowEditsThatEntry) {
         script.push_back("C:\\EDITED\r");
         RunKeys(script);
         // Still in the editor: its entry's new directory is on screen, not yet saved.
-        EXPECT_EQ(ScreenText(17, 1, 16), "    > C:\\EDITED ");
-        EXPECT_EQ(ScreenText(11, 7, 6 + static_cast<int>(std::to_string(c.entry).size()) + 1),
+        EXPECT_EQ(RowText(17, 1, 16), "    > C:\\EDITED ");
+        EXPECT_EQ(RowText(11, 7, 6 + static_cast<int>(std::to_string(c.entry).size()) + 1),
                   "E" + std::to_string(c.entry));
     }
 }
@@ -358,7 +353,7 @@ TEST_F(MouseTest, APressDuringTheBlankerOnlyWakesTheMenu) {
 
 TEST_F(MouseTest, AReleaseDuringTheBlankerDoesNotWakeIt) {
     RunScript({{40000, LeftRelease(60, 9)}});
-    EXPECT_EQ(ScreenText(22, 1, 80), Blanks(80)) << "still blanked";
+    EXPECT_EQ(RowText(22, 1, 80), Blanks(80)) << "still blanked";
     EXPECT_EQ(ThumbRowOnScreen(), 0);
 }
 
@@ -399,7 +394,7 @@ TEST_F(MouseTest, ReportingIsOnWhileTheListWaitsAndOffElsewhere) {
     Type({keys::CtrlEnter, "1", "abc"});
     Keys().After(100, Click(60, 5) + RightClick(60, 5));
     EXPECT_FALSE(Run());
-    EXPECT_EQ(ScreenText(21, 1, 7), " > abc ") << "no report typed into the line";
+    EXPECT_EQ(RowText(21, 1, 7), " > abc ") << "no report typed into the line";
     EXPECT_EQ(Count(Sent(), MOUSE_ON), 1u);
     NewHost(TEN_O_CLOCK);
     Type({keys::CtrlEnter, keys::Esc});

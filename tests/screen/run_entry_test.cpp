@@ -17,7 +17,7 @@ protected:
         // Each host command notes where it ran and what row 2 showed.
         Host().commands.action = [this](const std::string& line) {
             ranIn.push_back(fs::current_path());
-            rowTwo.push_back(ScreenText(2));
+            rowTwo.push_back(RowText(2));
             (void)line;
             return 0;
         };
@@ -170,7 +170,7 @@ TEST_F(RunEntryTest, FailureAfterTheDirectoryChangeLeavesThatDirectoryCurrent) {
     EXPECT_EQ(fs::current_path(), Dir("WORK"));
     ASSERT_TRUE(fs::exists(Dir("WORK") / "MENU.ZEL"));
     EXPECT_EQ(fs::file_size(Dir("WORK") / "MENU.ZEL"), 0u);
-    EXPECT_EQ(ScreenText(1, 1, 29), "File not found - ZELMENU1.ANS");
+    EXPECT_EQ(RowText(1, 1, 29), "File not found - ZELMENU1.ANS");
     ExpectRow(3, {{51, "1. " + std::string(23, '\0'), 14, 1}});
 }
 
@@ -215,11 +215,11 @@ TEST_F(RunEntryTest, CommandSessionShowsTheExitHintAndEndsWithExit) {
     Keys().At(100, keys::Enter);
     EXPECT_FALSE(Run());
     // The script ends while the session waits for its first line.
-    EXPECT_EQ(ScreenText(1), Blanks(80));
+    EXPECT_EQ(RowText(1), Blanks(80));
     ExpectRow(2, {{1, "  Type ", 2}, {8, "EXIT ", 10}, {13, "to return to ", 2}, {26, "ZEL-MENU ", 12},
                   {35, "program.", 2}});
     bool prompt = false;
-    for (int row = 3; row <= 5; ++row) prompt = prompt || ScreenText(row, 1, 4) == "C:\\>";
+    for (int row = 3; row <= 5; ++row) prompt = prompt || RowText(row, 1, 4) == "C:\\>";
     EXPECT_TRUE(prompt) << "the session's prompt below the hint";
     EXPECT_EQ(fs::current_path(), root_);
 
@@ -235,10 +235,10 @@ TEST_F(RunEntryTest, EmptyCommandOpensASessionWithoutTheHint) {
     WriteMenu({{"Empty", "", "C:\\WORK"}});
     Keys().At(100, keys::Enter);
     EXPECT_FALSE(Run());
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(ScreenText(row).find("EXIT"), std::string::npos) << row;
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(row).find("EXIT"), std::string::npos) << row;
     bool prompt = false;
-    for (int row = 1; row <= 3; ++row) prompt = prompt || ScreenText(row, 1, 8) == "C:\\WORK>";
-    EXPECT_TRUE(prompt) << ScreenText(1) << "|" << ScreenText(2) << "|" << ScreenText(3);
+    for (int row = 1; row <= 3; ++row) prompt = prompt || RowText(row, 1, 8) == "C:\\WORK>";
+    EXPECT_TRUE(prompt) << RowText(1) << "|" << RowText(2) << "|" << RowText(3);
 }
 
 }  // namespace

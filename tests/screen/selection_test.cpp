@@ -114,7 +114,7 @@ TEST_F(SelectionTest, BlankEntryCanBeHighlightedAndEdited) {
     Type({keys::Down, keys::CtrlEnter});
     EXPECT_FALSE(Run());
     // The editor is open on entry 2: its help text stands on row 1.
-    EXPECT_EQ(ScreenText(1, 1, 20), "To set up the menu f");
+    EXPECT_EQ(RowText(1, 1, 20), "To set up the menu f");
 }
 
 TEST_F(SelectionTest, CtrlJIsCtrlEnterAndOpensTheEditorOnTheHighlightedEntry) {

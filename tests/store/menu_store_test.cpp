@@ -17,6 +17,8 @@
 #include "platform/dos/files.h"
 #include "platform/dos/system.h"
 #include "store/menu_store.h"
+#include "support/files.h"
+#include "support/menu_records.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -24,13 +26,6 @@ using namespace std::string_literals;
 namespace {
 
 const std::string ZEROS(80, '\0');
-
-// A field as the file holds it: the text, then blanks up to 80 bytes.
-std::string Field(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
-
-std::string Record(const std::string& name, const std::string& command, const std::string& directory) {
-    return Field(name) + Field(command) + Field(directory);
-}
 
 const MenuEntry DEFAULTS[5] = {
     {"`@S`3hell `@t`3o `@D`3os", "COMMAND", "C:\\"},
@@ -61,25 +56,12 @@ protected:
         fs::remove_all(folder_);
     }
 
-    static std::string ReadFile() {
-        std::ifstream in(MENU_FILE, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-
-    static void WriteFile(const std::string& bytes) {
-        std::ofstream out(MENU_FILE, std::ios::binary | std::ios::trunc);
-        out << bytes;
-    }
+    static std::string ReadFile() { return ::ReadFile(MENU_FILE); }
+    static void WriteFile(const std::string& bytes) { ::WriteFile(MENU_FILE, bytes); }
 
     // Root ignores file modes; an immutable file cannot be written even by root.
     void SetImmutable(bool on) {
-        int fd = open(MENU_FILE, O_RDONLY);
-        ASSERT_GE(fd, 0);
-        int flags = 0;
-        ASSERT_EQ(ioctl(fd, FS_IOC_GETFLAGS, &flags), 0) << "reading the file's attributes";
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ASSERT_EQ(ioctl(fd, FS_IOC_SETFLAGS, &flags), 0) << "the file system must take the immutable attribute";
-        close(fd);
+        ASSERT_TRUE(::SetImmutable(MENU_FILE, on)) << "the file system must take the immutable attribute";
         immutable_ = on;
     }
 

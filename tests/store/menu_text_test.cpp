@@ -6,18 +6,13 @@
 #include <vector>
 
 #include "store/menu_text.h"
+#include "support/menu_records.h"
 
 using namespace std::string_literals;
 
 namespace {
 
 constexpr size_t MENU_BYTES = 12000;
-
-std::string Field(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
-
-std::string Record(const std::string& name, const std::string& command, const std::string& directory) {
-    return Field(name) + Field(command) + Field(directory);
-}
 
 std::string BlankRecords(int count) { return std::string(static_cast<size_t>(count) * 240, ' '); }
 

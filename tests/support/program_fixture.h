@@ -22,6 +22,9 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/system.h"
 #include "support/virtual_host.h"
+#include "support/files.h"
+#include "support/keys.h"
+#include "support/menu_records.h"
 #include "support/screen_check.h"
 #include "render/width.h"
 #include "screen/list_view.h"
@@ -29,52 +32,7 @@
 
 namespace fs = std::filesystem;
 
-// Keys as a terminal sends them.
-namespace keys {
-inline const std::string Up = "\x1b[A", Down = "\x1b[B", Right = "\x1b[C", Left = "\x1b[D";
-inline const std::string Home = "\x1b[H", End = "\x1b[F", PgUp = "\x1b[5~", PgDn = "\x1b[6~";
-inline const std::string Enter = "\r", CtrlEnter = "\n", Esc = "\x1b";
-}  // namespace keys
-
 constexpr double TEN_O_CLOCK = 36000.0;
-
-inline std::string ReadFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-inline void WriteFile(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-}
-
-// A field of MENU.ZEL: the text, then blanks up to 80 bytes.
-inline std::string Field(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
-
-inline std::string Record(const MenuEntry& entry) {
-    return Field(entry.Name) + Field(entry.Command) + Field(entry.Directory);
-}
-
-// 50 records: the given entries first, blank ones after them.
-inline std::string MenuFile(const std::vector<MenuEntry>& entries) {
-    std::string bytes;
-    for (int n = 0; n < 50; ++n) bytes += Record(n < static_cast<int>(entries.size()) ? entries[n] : MenuEntry{});
-    return bytes;
-}
-
-// Sets or clears the immutable flag: root ignores file modes, not this.
-inline bool SetImmutable(const fs::path& path, bool on) {
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0) return false;
-    int flags = 0;
-    bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    close(fd);
-    return ok;
-}
 
 class ProgramTest : public ::testing::Test {
 protected:

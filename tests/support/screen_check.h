@@ -8,14 +8,7 @@
 #include <vector>
 
 #include "platform/terminal/console.h"
-
-inline const Cell& CellAt(int row, int column) { return TheScreen().cells[row - 1][column - 1]; }
-
-inline std::string ScreenText(int row, int from = 1, int to = SCREEN_COLUMNS) {
-    std::string text;
-    for (int column = from; column <= to; ++column) text += static_cast<char>(CellAt(row, column).character);
-    return text;
-}
+#include "support/screen_text.h"
 
 // A piece of a row as the screen must show it: text from a column, one colour.
 struct Run {
@@ -27,11 +20,11 @@ struct Run {
 
 inline void ExpectRun(int row, const Run& run) {
     const int last = run.column + static_cast<int>(run.text.size()) - 1;
-    EXPECT_EQ(ScreenText(row, run.column, last), run.text) << "row " << row << " columns " << run.column << "-" << last;
+    EXPECT_EQ(RowText(row, run.column, last), run.text) << "row " << row << " columns " << run.column << "-" << last;
     for (int column = run.column; column <= last; ++column) {
         const Attribute& a = CellAt(row, column).attribute;
         EXPECT_EQ(a.foreground, run.foreground) << "foreground at row " << row << " column " << column << " ('"
-                                                << ScreenText(row, column, column) << "')";
+                                                << RowText(row, column, column) << "')";
         EXPECT_EQ(a.background, run.background) << "background at row " << row << " column " << column;
     }
 }
@@ -39,8 +32,6 @@ inline void ExpectRun(int row, const Run& run) {
 inline void ExpectRow(int row, const std::vector<Run>& runs) {
     for (const Run& run : runs) ExpectRun(row, run);
 }
-
-inline std::string Blanks(int count) { return std::string(static_cast<size_t>(count), ' '); }
 
 // Untouched cells of a fresh screen: blanks in 7 on 0.
 inline void ExpectUntouched(int row, int from, int to) { ExpectRun(row, Run{from, Blanks(to - from + 1), 7, 0}); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "picture.h"
+#include "support/screen_text.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ ScreenModel Feed(ScreenModel screen, const std::string& bytes, const std::vector
     }
     DosConsoleWrite(console, std::string_view(bytes).substr(std::min(at, bytes.size())));
     return screen;
-}
-
-std::string RowText(const ScreenModel& screen, int row, int from = 1, int to = SCREEN_COLUMNS) {
-    std::string text;
-    for (int column = from; column <= to; ++column) text += static_cast<char>(screen.cells[row - 1][column - 1].character);
-    return text;
 }
 
 Attribute Colours(int foreground, int background, bool blink = false) {

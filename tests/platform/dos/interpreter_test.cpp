@@ -10,6 +10,7 @@
 #include "platform/dos/files.h"
 #include "platform/dos/host_commands.h"
 #include "support/headless_commands.h"
+#include "support/screen_text.h"
 #include "platform/dos/interpreter.h"
 #include "support/virtual_host.h"
 #include "system_fixture.h"
@@ -34,15 +35,9 @@ protected:
         TwoDrives::TearDown();
     }
 
-    static std::string Row(int row, int from = 1, int to = SCREEN_COLUMNS) {
-        std::string text;
-        for (int column = from; column <= to; ++column)
-            text += static_cast<char>(TheScreen().cells[row - 1][column - 1].character);
-        return text;
-    }
     // The row without the blanks after its text.
     static std::string Line(int row) {
-        std::string text = Row(row);
+        std::string text = RowText(row);
         return text.erase(text.find_last_not_of(' ') + 1);
     }
     static void ExpectCursor(int row, int column) {
@@ -85,10 +80,10 @@ TEST_F(Interpreter, AWordThatNamesNoProgramShowsTheShellsComplaint) {
 TEST_F(Interpreter, HostCommandOutputGoesOnTheScreenThroughTheDosConsole) {
     MoveCursor(3, 5);
     RunCommand("printf abc");
-    EXPECT_EQ(Row(3, 1, 8), "    abc ");
+    EXPECT_EQ(RowText(3, 1, 8), "    abc ");
     ExpectCursor(3, 8);
     RunCommand("printf 'one\\ntwo\\r\\n'");  // line feeds become line ends, as the terminal makes them
-    EXPECT_EQ(Row(3, 8, 10), "one");
+    EXPECT_EQ(RowText(3, 8, 10), "one");
     EXPECT_EQ(Line(4), "two");
     ExpectCursor(5, 1);
     RunCommand("true");  // silent: the cursor stays
@@ -107,7 +102,7 @@ TEST_F(Interpreter, HostCommandColoursAreItsOwn) {
     EXPECT_EQ(screen.background, 1);
     EXPECT_EQ(host.terminal.written.find("title"), std::string::npos);
     RunCommand("printf X");
-    EXPECT_EQ(Row(1, 1, 12), "RG\x1b]0;titleX");  // an escape that is no ANSI.SYS sequence is drawn
+    EXPECT_EQ(RowText(1, 1, 12), "RG\x1b]0;titleX");  // an escape that is no ANSI.SYS sequence is drawn
     EXPECT_EQ(screen.cells[0][11].attribute, (Attribute{14, 1, false}));
 }
 
@@ -208,7 +203,7 @@ TEST_F(Interpreter, TypeShowsAPictureUpToTheFirstCtrlZ) {
     MoveCursor(20, 40);
     RunCommand("TYPE ZELMENU1.ANS");
     const std::vector<std::string> expected = PictureRows();
-    for (int row = 1; row <= SCREEN_ROWS; ++row) EXPECT_EQ(Row(row), expected[row - 1]) << "row " << row;
+    for (int row = 1; row <= SCREEN_ROWS; ++row) EXPECT_EQ(RowText(row), expected[row - 1]) << "row " << row;
     ExpectCursor(21, 2);
     EXPECT_EQ(TheScreen().foreground, 14);
     EXPECT_EQ(TheScreen().background, 1);
@@ -339,7 +334,7 @@ TEST_F(Interpreter, CommandLinesOver124CharactersFail) {
     EXPECT_EQ(FailureOf([] { RunCommand("printf " + std::string(118, 'a')); }), FailureKind::IllegalFunctionCall);
     EXPECT_TRUE(Line(1).empty());
     RunCommand("printf " + std::string(117, 'a'));
-    EXPECT_EQ(Row(1, 1, 3), "aaa");
+    EXPECT_EQ(RowText(1, 1, 3), "aaa");
 }
 
 TEST_F(Interpreter, TheEmptyLineOpensASessionUntilExit) {

@@ -5,7 +5,9 @@
 
 #include "platform/terminal/console.h"
 #include "platform/terminal/terminal_reset.h"
+#include "support/screen_text.h"
 #include "support/virtual_host.h"
+#include "support/visible_bytes.h"
 
 namespace {
 
@@ -14,14 +16,6 @@ std::string X(int scanCode) { return std::string{'\0', static_cast<char>(scanCod
 class ConsoleInput : public ::testing::Test {
 protected:
     void SetUp() override { host.Use(); }
-
-    static const Cell& At(int row, int column) { return TheScreen().cells[row - 1][column - 1]; }
-    static std::string Text(int row, int from, int to) {
-        std::string text;
-        for (int column = from; column <= to; ++column) text += static_cast<char>(At(row, column).character);
-        return text;
-    }
-    static std::string Blanks(int count) { return std::string(count, ' '); }
 
     VirtualHost host;
 };
@@ -97,7 +91,7 @@ TEST_F(ConsoleInput, EscErasesTheLineAndTypingGoesOn) {
     host.keyboard.After(100, "de\r");  // Esc decided by the time that passes
     MoveCursor(5, 10);
     EXPECT_EQ(ReadLine("? "), "de");
-    EXPECT_EQ(Text(5, 10, 16), "? de   ");
+    EXPECT_EQ(RowText(5, 10, 16), "? de   ");
     EXPECT_EQ(CursorRow(), 6);
     EXPECT_EQ(CursorColumn(), 1);
 }
@@ -119,22 +113,22 @@ TEST_F(ConsoleInput, EchoInCurrentColours) {
     host.keyboard.Type("hi\r");
     ReadLine("> ");
     const Attribute expected{14, 1, false};
-    EXPECT_EQ(At(1, 1).attribute, expected);
-    EXPECT_EQ(At(1, 3).attribute, expected);
-    EXPECT_EQ(At(1, 4).attribute, expected);
+    EXPECT_EQ(CellAt(1, 1).attribute, expected);
+    EXPECT_EQ(CellAt(1, 3).attribute, expected);
+    EXPECT_EQ(CellAt(1, 4).attribute, expected);
 }
 
 TEST_F(ConsoleInput, BackspaceDeletesLeftOfTheCursor) {
     host.keyboard.Type("abc\x7f\x7f" "d\r");
     EXPECT_EQ(ReadLine(""), "ad");
-    EXPECT_EQ(Text(1, 1, 4), "ad  ");
+    EXPECT_EQ(RowText(1, 1, 4), "ad  ");
 }
 
 TEST_F(ConsoleInput, BackspaceOnEmptyLineChangesNothing) {
     host.keyboard.Type("\b\bx\r");
     MoveCursor(3, 5);
     EXPECT_EQ(ReadLine("P"), "x");
-    EXPECT_EQ(Text(3, 5, 7), "Px ");
+    EXPECT_EQ(RowText(3, 5, 7), "Px ");
 }
 
 TEST_F(ConsoleInput, CharacterPast255BeepsAndIsNotAdded) {
@@ -145,23 +139,23 @@ TEST_F(ConsoleInput, CharacterPast255BeepsAndIsNotAdded) {
     FlushScreen();
     EXPECT_NE(host.terminal.written.find('\a'), std::string::npos);
     // 255 characters from row 1: rows 1..3 full, 15 on row 4, no b after them.
-    EXPECT_EQ(Text(4, 1, 16), std::string(15, 'a') + " ");
+    EXPECT_EQ(RowText(4, 1, 16), std::string(15, 'a') + " ");
 }
 
 TEST_F(ConsoleInput, BackspaceGoesBackAcrossTheRowBoundary) {
     MoveCursor(10, 75);
     host.keyboard.Type("abcdefgh\b\b\b\bX\r");  // 6 on row 10, 2 on row 11; 4 deleted
     EXPECT_EQ(ReadLine(""), "abcdX");
-    EXPECT_EQ(Text(10, 75, 80), "abcdX ");
-    EXPECT_EQ(Text(11, 1, 3), "   ");
+    EXPECT_EQ(RowText(10, 75, 80), "abcdX ");
+    EXPECT_EQ(RowText(11, 1, 3), "   ");
 }
 
 TEST_F(ConsoleInput, BackspaceAfterColumnEightyClearsIt) {
     MoveCursor(10, 79);
     host.keyboard.Type("ab\bc\r");
     EXPECT_EQ(ReadLine(""), "ac");
-    EXPECT_EQ(Text(10, 79, 80), "ac");
-    EXPECT_EQ(Text(11, 1, 1), " ");
+    EXPECT_EQ(RowText(10, 79, 80), "ac");
+    EXPECT_EQ(RowText(11, 1, 1), " ");
     EXPECT_EQ(CursorRow(), 11);  // one line end after the text that filled the row
     EXPECT_EQ(CursorColumn(), 1);
 }
@@ -170,8 +164,8 @@ TEST_F(ConsoleInput, PromptIsWrittenWithoutTheFitCheck) {
     MoveCursor(4, 78);
     host.keyboard.Type("\r");
     ReadLine("abcd");  // WriteText would first have moved to row 5
-    EXPECT_EQ(Text(4, 78, 80), "abc");
-    EXPECT_EQ(Text(5, 1, 1), "d");
+    EXPECT_EQ(RowText(4, 78, 80), "abc");
+    EXPECT_EQ(RowText(5, 1, 1), "d");
 }
 
 TEST_F(ConsoleInput, LongEchoWrapsAndScrolls) {
@@ -181,10 +175,10 @@ TEST_F(ConsoleInput, LongEchoWrapsAndScrolls) {
     EXPECT_EQ(ReadLine(""), std::string(80, 'x') + "y");
     // The echo scrolled rows 1..24 at the y ("top" went), the line end after
     // the line once more: the x's are on row 22, the y on row 23.
-    EXPECT_EQ(Text(1, 1, 3), "   ");
-    EXPECT_EQ(Text(22, 1, 80), std::string(80, 'x'));
-    EXPECT_EQ(Text(23, 1, 3), "y  ");
-    EXPECT_EQ(Text(24, 1, 80), Blanks(80));
+    EXPECT_EQ(RowText(1, 1, 3), "   ");
+    EXPECT_EQ(RowText(22, 1, 80), std::string(80, 'x'));
+    EXPECT_EQ(RowText(23, 1, 3), "y  ");
+    EXPECT_EQ(RowText(24, 1, 80), Blanks(80));
     EXPECT_EQ(CursorRow(), 24);
     EXPECT_EQ(CursorColumn(), 1);
 }
@@ -194,8 +188,8 @@ TEST_F(ConsoleInput, EscAfterScrollPutsTheCursorWhereTheLineStartsNow) {
     host.keyboard.Type("0123456789abcdef\x1b");
     host.keyboard.After(100, "Q\r");
     EXPECT_EQ(ReadLine(""), "Q");
-    EXPECT_EQ(Text(23, 70, 80), "Q          ");
-    EXPECT_EQ(Text(24, 1, 6), "      ");
+    EXPECT_EQ(RowText(23, 70, 80), "Q          ");
+    EXPECT_EQ(RowText(24, 1, 6), "      ");
 }
 
 TEST_F(ConsoleInput, ExtendedAndControlKeysAreNotAdded) {
@@ -229,9 +223,9 @@ TEST_F(ConsoleInput, LineFromRowTwentyFiveGoesOnAtRowTwentyFourAndBack) {
     MoveCursor(25, 75);
     host.keyboard.Type("abcdefgh\b\b\b\bX\r");
     EXPECT_EQ(ReadLine(""), "abcdX");
-    EXPECT_EQ(Text(25, 75, 80), "abcdX ");
-    EXPECT_EQ(Text(23, 1, 2), "  ");
-    EXPECT_EQ(Text(24, 1, 2), "  ");
+    EXPECT_EQ(RowText(25, 75, 80), "abcdX ");
+    EXPECT_EQ(RowText(23, 1, 2), "  ");
+    EXPECT_EQ(RowText(24, 1, 2), "  ");
     EXPECT_EQ(CursorRow(), 24);
     EXPECT_EQ(CursorColumn(), 1);
 }
@@ -504,12 +498,6 @@ namespace mouse {
 constexpr char ON[] = "\x1b[?1000h\x1b[?1006h";
 constexpr char OFF[] = "\x1b[?1006l\x1b[?1000l";
 
-size_t Count(const std::string& haystack, const std::string& needle) {
-    size_t count = 0;
-    for (size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1)) ++count;
-    return count;
-}
-
 }  // namespace mouse
 
 TEST_F(ConsoleInput, MouseReportsComeInOrderAmongTheKeysOnlyWhileAskedFor) {
@@ -548,23 +536,23 @@ TEST_F(ConsoleInput, TheRequestGoesOutWithTheNextOutputAndAgainAfterAResetUnderU
     WriteText("abc");
     FlushScreen();
     const std::string& out = host.terminal.written;
-    EXPECT_EQ(mouse::Count(out, mouse::ON), 1u);
+    EXPECT_EQ(Count(out, mouse::ON), 1u);
     EXPECT_GT(out.find(mouse::ON), out.find("abc")) << "after the screen it is about";
     FlushScreen();
-    EXPECT_EQ(mouse::Count(out, mouse::ON), 1u) << "once";
+    EXPECT_EQ(Count(out, mouse::ON), 1u) << "once";
     // A stop and continue reset the terminal: asked again with the repaint.
     host.terminal.repaintRequested = true;
     FlushScreen();
-    EXPECT_EQ(mouse::Count(out, mouse::ON), 2u);
+    EXPECT_EQ(Count(out, mouse::ON), 2u);
     ReportMouse(false);
     FlushScreen();
-    EXPECT_EQ(mouse::Count(out, mouse::OFF), 1u);
+    EXPECT_EQ(Count(out, mouse::OFF), 1u);
     EXPECT_GT(out.rfind(mouse::OFF), out.rfind(mouse::ON));
     // Not allowed (--no-mouse): never asked for.
     AllowMouse(false);
     ReportMouse(true);
     FlushScreen();
-    EXPECT_EQ(mouse::Count(out, mouse::ON), 2u);
+    EXPECT_EQ(Count(out, mouse::ON), 2u);
 }
 
 TEST_F(ConsoleInput, WhileTheNoticeStandsForTheScreenClicksPointAtNothing) {
@@ -589,5 +577,5 @@ TEST_F(ConsoleInput, AHandOverEndsReportingAndTheNextOutputAsksAgain) {
     const size_t takenBack = host.terminal.written.size();
     EXPECT_FALSE(ReadInput().mouse);  // nothing waiting: the output goes out, the request with it
     const std::string after = host.terminal.written.substr(takenBack);
-    EXPECT_EQ(mouse::Count(after, mouse::ON), 1u) << "asked again";
+    EXPECT_EQ(Count(after, mouse::ON), 1u) << "asked again";
 }

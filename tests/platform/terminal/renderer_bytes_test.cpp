@@ -5,20 +5,10 @@
 
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/screen_model.h"
+#include "support/screen_text.h"
+#include "support/visible_bytes.h"
 
 namespace {
-
-std::string Visible(const std::string& bytes) {
-    std::string shown;
-    for (char c : bytes) {
-        if (c == '\x1b') shown += "\\e";
-        else if (c == '\r') shown += "\\r";
-        else if (c == '\n') shown += "\\n";
-        else if (c == '\a') shown += "\\a";
-        else shown += c;
-    }
-    return shown;
-}
 
 // A renderer that has sent one cleared screen in 7 on 0 with the cursor hidden.
 struct Sent {
@@ -180,8 +170,6 @@ RenderOptions NoColourErase() {
     options.erasePaints = false;
     return options;
 }
-
-std::string Blanks(int count) { return std::string(count, ' '); }
 
 TEST(RendererBytes, WithoutTheColourEraseAClearWritesEveryCell) {
     Sent sent(NoColourErase());

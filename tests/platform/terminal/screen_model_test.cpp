@@ -6,17 +6,9 @@
 
 #include "platform/failure.h"
 #include "platform/terminal/screen_model.h"
+#include "support/screen_text.h"
 
 namespace {
-
-// The characters of one row, columns from..to.
-std::string RowText(const ScreenModel& screen, int row, int from = 1, int to = SCREEN_COLUMNS) {
-    std::string text;
-    for (int column = from; column <= to; ++column) text += static_cast<char>(screen.cells[row - 1][column - 1].character);
-    return text;
-}
-
-std::string Blanks(int count) { return std::string(count, ' '); }
 
 struct Position {
     int row;

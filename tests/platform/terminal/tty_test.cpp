@@ -18,6 +18,7 @@
 
 #include "platform/terminal/signals.h"
 #include "platform/terminal/tty.h"
+#include "support/visible_bytes.h"
 
 namespace {
 
@@ -122,12 +123,6 @@ void ReportSettingsAfterTheEnd(const std::string& found) {
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     close(death[0]);
-}
-
-std::string Visible(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) out += c == 27 ? std::string("\\e") : c < 32 ? "^" + std::string(1, char(c + 64)) : std::string(1, char(c));
-    return out;
 }
 
 TEST(Tty, ReleaseAndAcquireAreMirrorsAndPutTheSettingsBack) {

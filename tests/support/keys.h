@@ -1,0 +1,11 @@
+// Keys as a terminal sends them, named, for the scripted keyboard.
+#pragma once
+
+#include <string>
+
+// Keys as a terminal sends them.
+namespace keys {
+inline const std::string Up = "\x1b[A", Down = "\x1b[B", Right = "\x1b[C", Left = "\x1b[D";
+inline const std::string Home = "\x1b[H", End = "\x1b[F", PgUp = "\x1b[5~", PgDn = "\x1b[6~";
+inline const std::string Enter = "\r", CtrlEnter = "\n", Esc = "\x1b";
+}  // namespace keys
