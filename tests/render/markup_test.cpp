@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "render/markup.h"
 #include "screen_fixture.h"
 
@@ -53,80 +56,61 @@ TEST_F(PrintMarkupTest, EachCodeCharacterSelectsItsColourOnBlack) {
     }
 }
 
-TEST_F(PrintMarkupTest, EmptyTextWritesNothingAndKeepsTheColour) {
+// The backtick's rules, each from row 2 column 5 in 3 on 5: the pieces the text
+// leaves on row 2 (every other cell stays blank), the column the cursor ends in, and
+// the colour it leaves set.
+struct Piece {
+    int column;
+    std::string text;
+    int foreground;
+    int background;
+};
+
+struct BacktickCase {
+    const char* name;
+    std::string text;
+    std::vector<Piece> pieces;
+    int cursorColumn;
+    int foreground;
+    int background;
+};
+
+const BacktickCase BACKTICK_CASES[] = {
+    {"EmptyTextWritesNothingAndKeepsTheColour", "", {}, 5, 3, 5},
+    {"ALoneBacktickIsWrittenAsItself", "`", {{5, "`", 3, 5}}, 6, 3, 5},
+    {"ABacktickAtTheEndOfALongerTextIsDropped", "ab`", {{5, "ab", 3, 5}}, 7, 3, 5},
+    {"TwoBackticksAreOneCodeOfColourSeven", "``", {}, 5, 7, 0},
+    {"ACodeCharacterNeverStartsACode", "``5ab", {{5, "5ab", 7, 0}}, 8, 7, 0},
+    {"APairUsedUpLeavesTheLastBacktickWithoutAPartner", "a``b`", {{5, "a", 3, 5}, {6, "b", 7, 0}}, 7, 7, 0},
+    {"CodesOneAfterAnotherLeaveTheLastColour", "`1`2", {}, 5, 2, 0},
+    {"ACodeAtTheEndTakesEffectAfterTheText", "ab`4", {{5, "ab", 3, 5}}, 7, 4, 0},
+    {"ATextOfOneOtherCharacterIsWrittenUnchanged", "Q", {{5, "Q", 3, 5}}, 6, 3, 5},
+    {"AnEscapeAsCodeCharacterStartsNoSequence", "`\x1b[2J", {{5, "[2J", 7, 0}}, 8, 7, 0},
+};
+
+class Backticks : public ScreenTest, public ::testing::WithParamInterface<BacktickCase> {};
+
+TEST_P(Backticks, LeaveTheirPiecesCursorAndColour) {
+    const BacktickCase& c = GetParam();
     SetColor(3, 5);
-    MoveCursor(7, 7);
-    PrintMarkup("");
-    ExpectColor(3, 5);
-    ExpectCursor(7, 7);
-    EXPECT_TRUE(ScreenBlank());
+    MoveCursor(2, 5);
+    PrintMarkup(c.text);
+    std::string expected = Blanks(SCREEN_COLUMNS);
+    for (const Piece& piece : c.pieces) {
+        ExpectText(2, piece.column, piece.text, piece.foreground, piece.background);
+        expected.replace(static_cast<size_t>(piece.column - 1), piece.text.size(), piece.text);
+    }
+    EXPECT_EQ(RowText(2), expected) << "row 2";
+    for (int row = 1; row <= SCREEN_ROWS; ++row) {
+        if (row == 2) continue;
+        EXPECT_EQ(RowText(row), Blanks(SCREEN_COLUMNS)) << "row " << row;
+    }
+    ExpectCursor(2, c.cursorColumn);
+    ExpectColor(c.foreground, c.background);
 }
 
-TEST_F(PrintMarkupTest, ALoneBacktickIsWrittenAsItself) {
-    SetColor(3, 5);
-    PrintMarkup("`");
-    ExpectText(1, 1, "`", 3, 5);
-    ExpectColor(3, 5);
-    ExpectCursor(1, 2);
-}
-
-TEST_F(PrintMarkupTest, ABacktickAtTheEndOfALongerTextIsDropped) {
-    SetColor(3, 5);
-    PrintMarkup("ab`");
-    ExpectText(1, 1, "ab", 3, 5);
-    EXPECT_EQ(RowText(1, 3, 3), " ");
-    ExpectColor(3, 5);
-    ExpectCursor(1, 3);
-}
-
-TEST_F(PrintMarkupTest, TwoBackticksAreOneCodeOfColourSeven) {
-    SetColor(3, 5);
-    PrintMarkup("``");
-    ExpectColor(7, 0);
-    ExpectCursor(1, 1);
-    EXPECT_TRUE(ScreenBlank());
-}
-
-TEST_F(PrintMarkupTest, ACodeCharacterNeverStartsACode) {
-    SetColor(3, 5);
-    PrintMarkup("``5ab");
-    ExpectText(1, 1, "5ab", 7, 0);
-    ExpectCursor(1, 4);
-}
-
-TEST_F(PrintMarkupTest, APairUsedUpLeavesTheLastBacktickWithoutAPartner) {
-    SetColor(3, 5);
-    PrintMarkup("a``b`");
-    ExpectText(1, 1, "a", 3, 5);
-    ExpectText(1, 2, "b", 7, 0);
-    EXPECT_EQ(RowText(1, 3, 3), " ");
-    ExpectCursor(1, 3);
-}
-
-TEST_F(PrintMarkupTest, CodesOneAfterAnotherLeaveTheLastColour) {
-    PrintMarkup("`1`2");
-    ExpectColor(2, 0);
-    ExpectCursor(1, 1);
-    EXPECT_TRUE(ScreenBlank());
-}
-
-TEST_F(PrintMarkupTest, ACodeAtTheEndTakesEffectAfterTheText) {
-    SetColor(3, 5);
-    PrintMarkup("ab`4");
-    ExpectText(1, 1, "ab", 3, 5);
-    ExpectColor(4, 0);
-    ExpectCursor(1, 3);
-}
-
-TEST_F(PrintMarkupTest, ATextOfOneOtherCharacterIsWrittenUnchanged) {
-    PrintMarkup("Q");
-    ExpectText(1, 1, "Q", 7, 0);
-}
-
-TEST_F(PrintMarkupTest, AnEscapeAsCodeCharacterStartsNoSequence) {
-    PrintMarkup("`\x1b[2J");
-    ExpectText(1, 1, "[2J", 7, 0);
-}
+INSTANTIATE_TEST_SUITE_P(PrintMarkup, Backticks, ::testing::ValuesIn(BACKTICK_CASES),
+                         [](const ::testing::TestParamInfo<BacktickCase>& info) { return info.param.name; });
 
 TEST_F(PrintMarkupTest, SequencesInTheTextAreCarriedOut) {
     PrintMarkup("`4a" + Esc("[5;10H") + "b");
