@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "platform/failure.h"
 #include "render/ansi_write.h"
 #include "render/markup.h"
 #include "screen_fixture.h"
+#include "support/visible_bytes.h"
 
 namespace {
 
@@ -104,35 +111,6 @@ TEST_F(AnsiWriteTest, EveryCodeColourComesBackExactly) {
     }
 }
 
-TEST_F(AnsiWriteTest, AForegroundAloneKeepsTheBackgroundAndTheRememberedIntensity) {
-    AnsiWrite(Esc("[1;37;44m"));
-    ExpectColor(15, 1);
-    AnsiWrite(Esc("[31m"));
-    ExpectColor(12, 1);
-    EXPECT_EQ(SgrMemory(), (SgrState{1, 31, std::nullopt}));
-}
-
-TEST_F(AnsiWriteTest, ABackgroundAloneKeepsTheForeground) {
-    SetColor(6, 2);
-    AnsiWrite(Esc("[45m"));
-    ExpectColor(6, 5);
-    EXPECT_EQ(SgrMemory(), (SgrState{0, std::nullopt, 45}));
-}
-
-TEST_F(AnsiWriteTest, IntensityAloneReusesTheRememberedColours) {
-    AnsiWrite(Esc("[1;31;40m"));
-    AnsiWrite(Esc("[0m"));
-    ExpectColor(4, 0);
-    EXPECT_EQ(SgrMemory(), (SgrState{0, 31, 40}));
-}
-
-TEST_F(AnsiWriteTest, IntensityAloneAtTheStartGivesBlackOnBlack) {
-    SetColor(7, 0);
-    AnsiWrite(Esc("[1m"));
-    ExpectColor(0, 0);
-    EXPECT_EQ(SgrMemory(), (SgrState{1, 0, 0}));
-}
-
 TEST_F(AnsiWriteTest, ResetOnlyWhileTheStartColoursAreRemembered) {
     for (const char* sequence : {"[0m", "[m", "[00m", "[;m"}) {
         ResetSgrMemory();
@@ -144,22 +122,57 @@ TEST_F(AnsiWriteTest, ResetOnlyWhileTheStartColoursAreRemembered) {
     }
 }
 
-TEST_F(AnsiWriteTest, AnUnclassifiedParameterChangesNoColourAndForgetsTheColours) {
-    AnsiWrite(Esc("[1;31;40m"));
-    SetColor(3, 5);
-    AnsiWrite(Esc("[100m"));
-    ExpectColor(3, 5);
-    EXPECT_EQ(SgrMemory(), (SgrState{1, std::nullopt, std::nullopt}));
-    // With nothing remembered, intensity alone now sets nothing either.
-    AnsiWrite(Esc("[0m"));
-    ExpectColor(3, 5);
-    EXPECT_EQ(SgrMemory(), (SgrState{0, std::nullopt, std::nullopt}));
+// The colour memory: which of intensity, foreground and background a colour
+// sequence leaves remembered, and what a later sequence with only some of them
+// makes of the rest. Each case starts at the program's start (7 on 0, nothing
+// remembered); each step may set the console's colour first, then writes its text
+// and checks the colour, and the memory where a step names it.
+struct MemoryStep {
+    std::optional<std::pair<int, int>> colourFirst;
+    std::string text;
+    int foreground;
+    int background;
+    std::optional<SgrState> memory;
+};
+
+struct MemoryCase {
+    const char* name;
+    std::vector<MemoryStep> steps;
+};
+
+const MemoryCase MEMORY_CASES[] = {
+    {"AForegroundAloneKeepsTheBackgroundAndTheRememberedIntensity",
+     {{{}, "\x1b[1;37;44m", 15, 1, {}}, {{}, "\x1b[31m", 12, 1, SgrState{1, 31, std::nullopt}}}},
+    {"ABackgroundAloneKeepsTheForeground", {{{{6, 2}}, "\x1b[45m", 6, 5, SgrState{0, std::nullopt, 45}}}},
+    {"IntensityAloneReusesTheRememberedColours",
+     {{{}, "\x1b[1;31;40m", 12, 0, {}}, {{}, "\x1b[0m", 4, 0, SgrState{0, 31, 40}}}},
+    {"IntensityAloneAtTheStartGivesBlackOnBlack", {{{{7, 0}}, "\x1b[1m", 0, 0, SgrState{1, 0, 0}}}},
+    // With nothing remembered, intensity alone then sets nothing either.
+    {"AnUnclassifiedParameterChangesNoColourAndForgetsTheColours",
+     {{{}, "\x1b[1;31;40m", 12, 0, {}},
+      {{{3, 5}}, "\x1b[100m", 3, 5, SgrState{1, std::nullopt, std::nullopt}},
+      {{}, "\x1b[0m", 3, 5, SgrState{0, std::nullopt, std::nullopt}}}},
+    {"ClearingTheScreenKeepsTheColourMemory", {{{}, "\x1b[1;37;44m\x1b[2J\x1b[32m", 10, 1, {}}}},
+};
+
+void PrintTo(const MemoryCase& c, std::ostream* out) { *out << c.name; }
+
+class ColourMemory : public ScreenTest, public ::testing::WithParamInterface<MemoryCase> {};
+
+TEST_P(ColourMemory, GivesEachStepItsColour) {
+    for (const MemoryStep& step : GetParam().steps) {
+        SCOPED_TRACE(Visible(step.text));
+        if (step.colourFirst) SetColor(step.colourFirst->first, step.colourFirst->second);
+        AnsiWrite(step.text);
+        ExpectColor(step.foreground, step.background);
+        if (step.memory) {
+            EXPECT_EQ(SgrMemory(), *step.memory);
+        }
+    }
 }
 
-TEST_F(AnsiWriteTest, ClearingTheScreenKeepsTheColourMemory) {
-    AnsiWrite(Esc("[1;37;44m") + Esc("[2J") + Esc("[32m"));
-    ExpectColor(10, 1);
-}
+INSTANTIATE_TEST_SUITE_P(AnsiWrite, ColourMemory, ::testing::ValuesIn(MEMORY_CASES),
+                         [](const ::testing::TestParamInfo<MemoryCase>& info) { return info.param.name; });
 
 TEST_F(AnsiWriteTest, CursorPlacement) {
     struct Case {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,8 @@ const BacktickCase BACKTICK_CASES[] = {
     {"ATextOfOneOtherCharacterIsWrittenUnchanged", "Q", {{5, "Q", 3, 5}}, 6, 3, 5},
     {"AnEscapeAsCodeCharacterStartsNoSequence", "`\x1b[2J", {{5, "[2J", 7, 0}}, 8, 7, 0},
 };
+
+void PrintTo(const BacktickCase& c, std::ostream* out) { *out << c.name; }
 
 class Backticks : public ScreenTest, public ::testing::WithParamInterface<BacktickCase> {};
 
