@@ -3,9 +3,10 @@
 
 #include <string>
 
-// Keys as a terminal sends them.
 namespace keys {
 inline const std::string Up = "\x1b[A", Down = "\x1b[B", Right = "\x1b[C", Left = "\x1b[D";
 inline const std::string Home = "\x1b[H", End = "\x1b[F", PgUp = "\x1b[5~", PgDn = "\x1b[6~";
-inline const std::string Enter = "\r", CtrlEnter = "\n", Esc = "\x1b";
+inline const std::string Enter = "\r", CtrlEnter = "\n", Esc = "\x1b", Tab = "\t", CtrlA = "\x01";
+// Backspace as most terminals send it, and as Ctrl+H (and some terminals) do.
+inline const std::string Backspace = "\x7f", CtrlH = "\b";
 }  // namespace keys

@@ -1,10 +1,13 @@
 // The console's keys, line editor and waits, run headless on the virtual host.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/terminal/console.h"
 #include "platform/terminal/terminal_reset.h"
+#include "support/keys.h"
 #include "support/screen_text.h"
 #include "support/virtual_host.h"
 #include "support/visible_bytes.h"
@@ -86,27 +89,86 @@ TEST_F(ConsoleInput, EscAndLetterFortyMillisecondsApartAreTwoKeys) {
 
 // --- ReadLine ---
 
-TEST_F(ConsoleInput, EscErasesTheLineAndTypingGoesOn) {
-    host.keyboard.Type("abc\x1b");
-    host.keyboard.After(100, "de\r");  // Esc decided by the time that passes
-    MoveCursor(5, 10);
-    EXPECT_EQ(ReadLine("? "), "de");
-    EXPECT_EQ(RowText(5, 10, 16), "? de   ");
-    EXPECT_EQ(CursorRow(), 6);
-    EXPECT_EQ(CursorColumn(), 1);
+// Lines typed from a place on the screen: what ReadLine returns, what the rows
+// show after it and, where a case names it, where the cursor ends. `after` is
+// typed 100 ms later, so that an Esc before it is decided.
+struct Shown {
+    int row;
+    int column;
+    std::string text;
+};
+
+struct LineCase {
+    const char* name;
+    int row;
+    int column;
+    std::string prompt;
+    std::string typed;
+    std::string after;
+    std::string line;
+    std::vector<Shown> shown;
+    int cursorRow = 0;
+    int cursorColumn = 0;
+    std::string before = "";  // written at row 1 first
+};
+
+void PrintTo(const LineCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string BACK4 = keys::CtrlH + keys::CtrlH + keys::CtrlH + keys::CtrlH;
+
+const LineCase LINE_CASES[] = {
+    {"EscErasesTheLineAndTypingGoesOn", 5, 10, "? ", "abc" + keys::Esc, "de" + keys::Enter, "de",
+     {{5, 10, "? de   "}}, 6, 1},
+    {"EnterAloneGivesEmptyLine", 1, 1, "", keys::Enter, "", "", {}, 2, 1},
+    {"LineIsReturnedUntrimmed", 1, 1, "", "  x  " + keys::Enter, "", "  x  ", {}},
+    {"BackspaceDeletesLeftOfTheCursor", 1, 1, "", "abc" + keys::Backspace + keys::Backspace + "d" + keys::Enter, "",
+     "ad", {{1, 1, "ad  "}}},
+    {"BackspaceOnEmptyLineChangesNothing", 3, 5, "P", keys::CtrlH + keys::CtrlH + "x" + keys::Enter, "", "x",
+     {{3, 5, "Px "}}},
+    // 6 on row 10, 2 on row 11; 4 deleted.
+    {"BackspaceGoesBackAcrossTheRowBoundary", 10, 75, "", "abcdefgh" + BACK4 + "X" + keys::Enter, "", "abcdX",
+     {{10, 75, "abcdX "}, {11, 1, "   "}}},
+    // One line end after the text that filled the row.
+    {"BackspaceAfterColumnEightyClearsIt", 10, 79, "", "ab" + keys::CtrlH + "c" + keys::Enter, "", "ac",
+     {{10, 79, "ac"}, {11, 1, " "}}, 11, 1},
+    // WriteText would first have moved to row 5.
+    {"PromptIsWrittenWithoutTheFitCheck", 4, 78, "abcd", keys::Enter, "", "", {{4, 78, "abc"}, {5, 1, "d"}}},
+    // The echo scrolled rows 1..24 at the y ("top" went), the line end after the
+    // line once more: the x's are on row 22, the y on row 23.
+    {"LongEchoWrapsAndScrolls", 24, 1, "", std::string(80, 'x') + "yz" + keys::CtrlH + keys::Enter, "",
+     std::string(80, 'x') + "y",
+     {{1, 1, "   "}, {22, 1, std::string(80, 'x')}, {23, 1, "y  "}, {24, 1, Blanks(80)}}, 24, 1, "top"},
+    {"EscAfterScrollPutsTheCursorWhereTheLineStartsNow", 24, 70, "", "0123456789abcdef" + keys::Esc,
+     "Q" + keys::Enter, "Q", {{23, 70, "Q          "}, {24, 1, "      "}}},
+    {"ExtendedAndControlKeysAreNotAdded", 1, 1, "",
+     "a" + keys::Up + keys::CtrlA + keys::Tab + keys::CtrlEnter + "b" + keys::Enter, "", "ab", {}},
+    // Row 25 does not scroll: the echo's line end there scrolls rows 1..24 and
+    // goes on at row 24, and Backspace comes back to row 25.
+    {"LineFromRowTwentyFiveGoesOnAtRowTwentyFourAndBack", 25, 75, "", "abcdefgh" + BACK4 + "X" + keys::Enter, "",
+     "abcdX", {{25, 75, "abcdX "}, {23, 1, "  "}, {24, 1, "  "}}, 24, 1},
+};
+
+class ReadLineCases : public ConsoleInput, public ::testing::WithParamInterface<LineCase> {};
+
+TEST_P(ReadLineCases, GiveTheLineAndLeaveTheScreen) {
+    const LineCase& c = GetParam();
+    if (!c.before.empty()) WriteText(c.before);
+    MoveCursor(c.row, c.column);
+    host.keyboard.Type(c.typed);
+    if (!c.after.empty()) host.keyboard.After(100, c.after);
+    EXPECT_EQ(ReadLine(c.prompt), c.line);
+    for (const Shown& shown : c.shown) {
+        EXPECT_EQ(RowText(shown.row, shown.column, shown.column + static_cast<int>(shown.text.size()) - 1), shown.text)
+            << "row " << shown.row << " from column " << shown.column;
+    }
+    if (c.cursorRow != 0) {
+        EXPECT_EQ(CursorRow(), c.cursorRow);
+        EXPECT_EQ(CursorColumn(), c.cursorColumn);
+    }
 }
 
-TEST_F(ConsoleInput, EnterAloneGivesEmptyLine) {
-    host.keyboard.Type("\r");
-    EXPECT_EQ(ReadLine(""), "");
-    EXPECT_EQ(CursorRow(), 2);
-    EXPECT_EQ(CursorColumn(), 1);
-}
-
-TEST_F(ConsoleInput, LineIsReturnedUntrimmed) {
-    host.keyboard.Type("  x  \r");
-    EXPECT_EQ(ReadLine(""), "  x  ");
-}
+INSTANTIATE_TEST_SUITE_P(ReadLine, ReadLineCases, ::testing::ValuesIn(LINE_CASES),
+                         [](const ::testing::TestParamInfo<LineCase>& info) { return info.param.name; });
 
 TEST_F(ConsoleInput, EchoInCurrentColours) {
     SetColor(14, 1);
@@ -118,19 +180,6 @@ TEST_F(ConsoleInput, EchoInCurrentColours) {
     EXPECT_EQ(CellAt(1, 4).attribute, expected);
 }
 
-TEST_F(ConsoleInput, BackspaceDeletesLeftOfTheCursor) {
-    host.keyboard.Type("abc\x7f\x7f" "d\r");
-    EXPECT_EQ(ReadLine(""), "ad");
-    EXPECT_EQ(RowText(1, 1, 4), "ad  ");
-}
-
-TEST_F(ConsoleInput, BackspaceOnEmptyLineChangesNothing) {
-    host.keyboard.Type("\b\bx\r");
-    MoveCursor(3, 5);
-    EXPECT_EQ(ReadLine("P"), "x");
-    EXPECT_EQ(RowText(3, 5, 7), "Px ");
-}
-
 TEST_F(ConsoleInput, CharacterPast255BeepsAndIsNotAdded) {
     host.keyboard.Type(std::string(255, 'a') + "b\r");
     const std::string line = ReadLine("");
@@ -140,61 +189,6 @@ TEST_F(ConsoleInput, CharacterPast255BeepsAndIsNotAdded) {
     EXPECT_NE(host.terminal.written.find('\a'), std::string::npos);
     // 255 characters from row 1: rows 1..3 full, 15 on row 4, no b after them.
     EXPECT_EQ(RowText(4, 1, 16), std::string(15, 'a') + " ");
-}
-
-TEST_F(ConsoleInput, BackspaceGoesBackAcrossTheRowBoundary) {
-    MoveCursor(10, 75);
-    host.keyboard.Type("abcdefgh\b\b\b\bX\r");  // 6 on row 10, 2 on row 11; 4 deleted
-    EXPECT_EQ(ReadLine(""), "abcdX");
-    EXPECT_EQ(RowText(10, 75, 80), "abcdX ");
-    EXPECT_EQ(RowText(11, 1, 3), "   ");
-}
-
-TEST_F(ConsoleInput, BackspaceAfterColumnEightyClearsIt) {
-    MoveCursor(10, 79);
-    host.keyboard.Type("ab\bc\r");
-    EXPECT_EQ(ReadLine(""), "ac");
-    EXPECT_EQ(RowText(10, 79, 80), "ac");
-    EXPECT_EQ(RowText(11, 1, 1), " ");
-    EXPECT_EQ(CursorRow(), 11);  // one line end after the text that filled the row
-    EXPECT_EQ(CursorColumn(), 1);
-}
-
-TEST_F(ConsoleInput, PromptIsWrittenWithoutTheFitCheck) {
-    MoveCursor(4, 78);
-    host.keyboard.Type("\r");
-    ReadLine("abcd");  // WriteText would first have moved to row 5
-    EXPECT_EQ(RowText(4, 78, 80), "abc");
-    EXPECT_EQ(RowText(5, 1, 1), "d");
-}
-
-TEST_F(ConsoleInput, LongEchoWrapsAndScrolls) {
-    WriteText("top");
-    MoveCursor(24, 1);
-    host.keyboard.Type(std::string(80, 'x') + "yz\b\r");
-    EXPECT_EQ(ReadLine(""), std::string(80, 'x') + "y");
-    // The echo scrolled rows 1..24 at the y ("top" went), the line end after
-    // the line once more: the x's are on row 22, the y on row 23.
-    EXPECT_EQ(RowText(1, 1, 3), "   ");
-    EXPECT_EQ(RowText(22, 1, 80), std::string(80, 'x'));
-    EXPECT_EQ(RowText(23, 1, 3), "y  ");
-    EXPECT_EQ(RowText(24, 1, 80), Blanks(80));
-    EXPECT_EQ(CursorRow(), 24);
-    EXPECT_EQ(CursorColumn(), 1);
-}
-
-TEST_F(ConsoleInput, EscAfterScrollPutsTheCursorWhereTheLineStartsNow) {
-    MoveCursor(24, 70);
-    host.keyboard.Type("0123456789abcdef\x1b");
-    host.keyboard.After(100, "Q\r");
-    EXPECT_EQ(ReadLine(""), "Q");
-    EXPECT_EQ(RowText(23, 70, 80), "Q          ");
-    EXPECT_EQ(RowText(24, 1, 6), "      ");
-}
-
-TEST_F(ConsoleInput, ExtendedAndControlKeysAreNotAdded) {
-    host.keyboard.Type("a\x1b[A\x01\t\nb\r");
-    EXPECT_EQ(ReadLine(""), "ab");
 }
 
 TEST_F(ConsoleInput, CursorIsShownWhileTheLineIsTyped) {
@@ -215,19 +209,6 @@ TEST_F(ConsoleInput, ReadLineEndsTheRunWhenTheScriptEnds) {
     WriteText("x");
     FlushScreen();
     EXPECT_NE(host.terminal.written.find("\x1b[?25l"), std::string::npos);  // hidden again
-}
-
-TEST_F(ConsoleInput, LineFromRowTwentyFiveGoesOnAtRowTwentyFourAndBack) {
-    // Row 25 does not scroll: the echo's line end there scrolls rows 1..24
-    // and goes on at row 24, and Backspace comes back to row 25.
-    MoveCursor(25, 75);
-    host.keyboard.Type("abcdefgh\b\b\b\bX\r");
-    EXPECT_EQ(ReadLine(""), "abcdX");
-    EXPECT_EQ(RowText(25, 75, 80), "abcdX ");
-    EXPECT_EQ(RowText(23, 1, 2), "  ");
-    EXPECT_EQ(RowText(24, 1, 2), "  ");
-    EXPECT_EQ(CursorRow(), 24);
-    EXPECT_EQ(CursorColumn(), 1);
 }
 
 // --- the clock and the waits ---
