@@ -5,8 +5,7 @@ Full-screen programs leave the session's screen as it was."""
 import os
 import time
 
-from tmux_screen import MenuTest, main, menu_ready
-from tmux_pane import poll
+from tmux_screen import MenuTest, main, menu_ready, poll
 
 
 class CommandSession(MenuTest):

@@ -19,8 +19,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from tmux_pane import ROWS, Pane, check, failures, show  # noqa: E402
+from tmux_screen import ROWS, Pane, check, failures, show
 
 BINARY = os.path.abspath(sys.argv[1])
 EXIT_TEXT = "  Type MENU to re-start the ZEL-MENU program."

@@ -18,8 +18,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from tmux_pane import Pane, check, failures, show  # noqa: E402
+from tmux_screen import Pane, check, failures, show
 
 BINARY = os.path.abspath(sys.argv[1])
 HINT = "  Type EXIT to return to ZEL-MENU program."

@@ -22,8 +22,7 @@ import sys
 import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from tmux_pane import ROWS, COLUMNS, Pane, check, failures, poll, show  # noqa: E402
+from tmux_screen import ROWS, COLUMNS, Pane, check, failures, poll, show
 
 BINARY = os.path.abspath(sys.argv[1])
 MARK = "AFTER-EXIT"
