@@ -152,6 +152,13 @@ TEST_F(DriveRules, ACurrentDirectoryThatHasGoneFallsBackToTheRoot) {
     EXPECT_EQ(HostWorkingDirectoryNow(), d);
 }
 
+// The kinds of the errors that no test here can make a host produce (no memory,
+// no process slot, a quota, an I/O error, a read-only file system, a refused text
+// file or command). The others are tested where a real file system gives them:
+// a missing directory (DriveRules' table), a refused one (ARefusedDirectoryIsAnAccessError),
+// a missing file and folder (files_test's text and record files), a folder as a
+// record file, a full disk (FullDisk) and a write to a file opened for reading
+// (ImmutableFile).
 TEST(HostErrors, EachOperationHasItsOwnKinds) {
     struct Case {
         HostCall call;
@@ -160,17 +167,10 @@ TEST(HostErrors, EachOperationHasItsOwnKinds) {
         FailureKind kind;
     };
     const Case cases[] = {
-        {HostCall::ChangeDirectory, ENOENT, false, FailureKind::PathNotFound},
-        {HostCall::ChangeDirectory, EACCES, false, FailureKind::PathFileAccessError},
-        {HostCall::OpenTextFile, ENOENT, false, FailureKind::FileNotFound},
-        {HostCall::OpenTextFile, ENOENT, true, FailureKind::PathNotFound},
         {HostCall::OpenTextFile, EACCES, false, FailureKind::PermissionDenied},
         {HostCall::OpenRecordFile, EROFS, false, FailureKind::PermissionDenied},
-        {HostCall::OpenRecordFile, EISDIR, false, FailureKind::PathFileAccessError},
         {HostCall::OpenRecordFile, ENOSPC, false, FailureKind::PathFileAccessError},
-        {HostCall::WriteRecord, ENOSPC, false, FailureKind::DiskFull},
         {HostCall::WriteRecord, EDQUOT, false, FailureKind::DiskFull},
-        {HostCall::WriteRecord, EBADF, false, FailureKind::PermissionDenied},
         {HostCall::WriteRecord, EIO, false, FailureKind::PathFileAccessError},
         {HostCall::ReadFile, EIO, false, FailureKind::PathFileAccessError},
         {HostCall::StartCommand, ENOMEM, false, FailureKind::OutOfMemory},
