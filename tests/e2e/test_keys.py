@@ -3,37 +3,25 @@ window, the bar and the thumb end up, and Esc's exit screen."""
 from tmux_screen import MenuTest, main, menu_ready, bar_row, thumb_row
 import menu_screens as ms
 
-# (keys, TopEntry afterwards, entry under the bar). Keys that must change nothing
-# are followed by a Down (or an Up at the bottom), so that the screen shows the key
-# was read and ignored rather than not read yet.
+# One case for each way tmux encodes a key the list reads or must ignore: where
+# the window and the bar end up (TopEntry afterwards, entry under the bar). The
+# movement rules themselves are the table of the headless selection tests. Keys
+# that must change nothing are followed by a Down, so that the screen shows the
+# key was read and ignored rather than not read yet.
 MOVES = [
-    (["Down"], 1, 2),
-    (["Down", "Down"], 1, 3),
-    (["Right", "Right"], 1, 3),
-    (["Down", "Down", "Up"], 1, 2),
-    (["Down", "Down", "Left"], 1, 2),
-    (["Up", "Down"], 1, 2),                      # Up at the very top is ignored
-    (["Down"] * 16, 1, 17),
-    (["Down"] * 17, 2, 18),                      # the window scrolls by one
-    (["Down"] * 17 + ["Up"] * 17, 1, 1),
-    (["PgDn"], 18, 18),
-    (["PgDn", "PgDn"], 34, 34),
-    (["PgDn", "PgDn", "PgDn", "Up"], 33, 33),    # PgDn at the end changes nothing
-    (["End"], 34, 50),
-    (["End", "Down", "Up"], 34, 49),             # Down at the very end is ignored
-    (["End", "Home"], 1, 1),
-    (["End", "PgUp"], 17, 33),
-    (["End", "PgUp", "PgUp"], 1, 17),
-    (["Down", "Down", "PgDn"], 18, 20),
-    (["Down", "End"], 34, 50),
-    (["Down", "Down", "Down", "Home"], 1, 1),
-    (["NPage", "PPage"], 1, 1),
-    # The capital letters act like the keys with their scan codes.
-    (["P"], 1, 2), (["M"], 1, 2), (["P", "P", "H"], 1, 2), (["P", "P", "K"], 1, 2),
-    (["Q"], 18, 18), (["Q", "I"], 1, 1), (["O"], 34, 50), (["O", "G"], 1, 1),
-    # Lower-case letters and other keys are ignored.
-    (["p", "Down"], 1, 2), (["q", "Down"], 1, 2), (["o", "Down"], 1, 2), (["g", "Down"], 1, 2),
-    (["x", "Down"], 1, 2), (["Space", "Down"], 1, 2), (["Tab", "Down"], 1, 2),
+    (["Down"], 1, 2),                            # CSI B
+    (["Down", "Down", "Up"], 1, 2),              # CSI A
+    (["Right", "Right"], 1, 3),                  # CSI C
+    (["Down", "Down", "Left"], 1, 2),            # CSI D
+    (["PgDn"], 18, 18),                          # CSI 6 ~
+    (["End", "PgUp"], 17, 33),                   # CSI 5 ~
+    (["End"], 34, 50),                           # CSI 4 ~
+    (["End", "Home"], 1, 1),                     # CSI 1 ~
+    # The capital letters act like the keys with their scan codes; lower-case
+    # letters are ignored.
+    (["P"], 1, 2), (["p", "Down"], 1, 2),
+    # Other keys are ignored, whatever their bytes.
+    (["Space", "Down"], 1, 2), (["Tab", "Down"], 1, 2),
     (["BSpace", "Down"], 1, 2), (["F1", "Down"], 1, 2), (["F12", "Down"], 1, 2),
     (["IC", "Down"], 1, 2), (["DC", "Down"], 1, 2), (["C-Up", "Down"], 1, 2),
     # Ctrl+C, Ctrl+Z and Ctrl+\ are keys in raw mode, not signals; Alt+letter is

@@ -77,6 +77,23 @@ TEST_F(SelectionTest, MovementRulesWindowAndThumb) {
         {"capital G", {"O", "G"}, 1, 3, 3},
         {"lower-case letters are ignored", {"p", "q", "o", "g"}, 1, 3, 3},
         {"capital K and M", {"M", "M", "K"}, 1, 4, 3},
+        {"down then up", {Down, Down, Up}, 1, 4, 3},
+        {"seventeen down and seventeen up", [] {
+             std::vector<std::string> keys(17, Down);
+             keys.insert(keys.end(), 17, Up);
+             return keys;
+         }(), 1, 3, 3},
+        {"pgdn at the end changes nothing, then up", {PgDn, PgDn, PgDn, Up}, 33, 3, 14},
+        {"end, down at the very end changes nothing, then up", {End, Down, Up}, 34, 18, 19},
+        {"pgdn from the third row", {Down, Down, PgDn}, 18, 5, 9},
+        {"end from the second row", {Down, End}, 34, 19, 19},
+        {"pgdn then pgup", {PgDn, PgUp}, 1, 3, 3},
+        {"capital P alone", {"P"}, 1, 4, 3},
+        {"capital M alone", {"M"}, 1, 4, 3},
+        {"capital Q alone", {"Q"}, 18, 3, 9},
+        {"capital P twice and K", {"P", "P", "K"}, 1, 4, 3},
+        {"capital Q and I", {"Q", "I"}, 1, 3, 3},
+        {"other lower-case letters are ignored", {"x", Down}, 1, 4, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
