@@ -114,7 +114,7 @@ TEST_F(MenuFilesTest, AMenuFileLinkedFromElsewhereIsReadAndWrittenThere) {
     WriteFile(Dir("SHARED") / "MENU.ZEL", MenuFile({{"Shared", "true", "C:\\"}}));
     fs::create_symlink("../SHARED/MENU.ZEL", Dir() / "MENU.ZEL");
     EmptyPicture();
-    Type({keys::CtrlEnter, "1", "Kept\r", keys::Esc});
+    Type({keys::CtrlEnter, "1", "Kept" + keys::Enter, keys::Esc});
     EXPECT_FALSE(Run());
     ExpectBar(3, "1. Kept");
     EXPECT_EQ(ReadFile(Dir("SHARED") / "MENU.ZEL").substr(0, 80), Field("Kept"));
@@ -195,7 +195,7 @@ TEST_F(MenuFilesTest, ARecordThatDoesNotFitOnTheDiskLeavesTheMenuFileAsItWas) {
     EXPECT_EQ(ReadFile(Dir() / "MENU.ZEL"), old);
 
     // Record 1 needs no new room: it is saved, full disk or not.
-    ASSERT_FALSE(RunAgain({keys::CtrlEnter, "1", "Uno\r", keys::Esc}));
+    ASSERT_FALSE(RunAgain({keys::CtrlEnter, "1", "Uno" + keys::Enter, keys::Esc}));
     EXPECT_EQ(ReadFile(Dir() / "MENU.ZEL"), Record({"Uno", "true", "C:\\"}) + old.substr(240));
 }
 

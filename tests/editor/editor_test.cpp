@@ -70,29 +70,29 @@ TEST_F(EditorTest, AnswerRules) {
         {"enter at once", {Enter}, OLD},
         {"enter alone at the prompt keeps the command", {"2", Enter, Esc}, OLD},
         {"esc in the prompt erases what was typed", {"3", "xyz", Esc, Enter, Esc}, OLD},
-        {"a new command", {"2", "ls -l\r", Esc}, {OLD.Name, "ls -l", OLD.Directory}},
-        {"a name of 30 letters keeps 23", {"1", Letters(30) + "\r", Esc}, {Letters(23), OLD.Command, OLD.Directory}},
+        {"a new command", {"2", "ls -l" + keys::Enter, Esc}, {OLD.Name, "ls -l", OLD.Directory}},
+        {"a name of 30 letters keeps 23", {"1", Letters(30) + keys::Enter, Esc}, {Letters(23), OLD.Command, OLD.Directory}},
         {"codes before the letters count in the width",
-         {"1", codes + Letters(30) + "\r", Esc},
+         {"1", codes + Letters(30) + keys::Enter, Esc},
          {codes + Letters(23), OLD.Command, OLD.Directory}},
         {"a code behind the cut widens it",
-         {"1", Letters(30) + "`4\r", Esc},
+         {"1", Letters(30) + "`4" + keys::Enter, Esc},
          {Letters(25), OLD.Command, OLD.Directory}},
         {"a command of 100 characters keeps 70",
-         {"2", Letters(100) + "\r", Enter},
+         {"2", Letters(100) + keys::Enter, Enter},
          {OLD.Name, Letters(70), OLD.Directory}},
         {"a directory of 100 characters keeps 70",
-         {"3", Letters(100) + "\r", Esc},
+         {"3", Letters(100) + keys::Enter, Esc},
          {OLD.Name, OLD.Command, Letters(70)}},
-        {"blanks are an answer: the field holds blanks only", {"3", "   \r", Esc}, {OLD.Name, OLD.Command, ""}},
+        {"blanks are an answer: the field holds blanks only", {"3", "   " + keys::Enter, Esc}, {OLD.Name, OLD.Command, ""}},
         {"blanks before a command are stored with it",
-         {"2", "  edit me\r", Esc},
+         {"2", "  edit me" + keys::Enter, Esc},
          {OLD.Name, "  edit me", OLD.Directory}},
         {"other keys at the key wait do nothing",
          {keys::Down, keys::Up, keys::CtrlEnter, "a", "4", "9", "0", keys::PgDn, Esc},
          OLD},
         {"several settings in one visit",
-         {"1", "New\r", "2", "run\r", "3", "C:\\\r", Esc},
+         {"1", "New" + keys::Enter, "2", "run" + keys::Enter, "3", "C:\\" + keys::Enter, Esc},
          {"New", "run", "C:\\"}},
     };
     for (const auto& c : cases) {
@@ -113,7 +113,7 @@ TEST_F(EditorTest, NameLongerThanTheFieldIsCutTo80Characters) {
     std::string codes;
     for (int i = 0; i < 40; ++i) codes += "`5";
     WriteMenu({OLD});
-    Type({keys::CtrlEnter, "1", codes + Letters(30) + "\r", keys::Esc});
+    Type({keys::CtrlEnter, "1", codes + Letters(30) + keys::Enter, keys::Esc});
     EXPECT_FALSE(Run());
     EXPECT_EQ(RecordOne(), Record({(codes + Letters(30)).substr(0, 80), OLD.Command, OLD.Directory}));
 }
@@ -124,7 +124,7 @@ TEST_F(EditorTest, SavingRewritesOnlyItsOwnRecord) {
     WriteMenu(entries);
     WriteFile(Dir() / "MENU.ZEL", ReadFile(Dir() / "MENU.ZEL") + "after the records");
     const std::string before = ReadFile(Dir() / "MENU.ZEL");
-    Type({keys::PgDn, keys::Down, keys::Down, keys::Down, keys::CtrlEnter, "2", "new\r", keys::Esc});
+    Type({keys::PgDn, keys::Down, keys::Down, keys::Down, keys::CtrlEnter, "2", "new" + keys::Enter, keys::Esc});
     EXPECT_FALSE(Run());
     const std::string after = ReadFile(Dir() / "MENU.ZEL");
     ASSERT_EQ(after.size(), before.size());
@@ -136,7 +136,7 @@ TEST_F(EditorTest, SavingRewritesOnlyItsOwnRecord) {
 
 TEST_F(EditorTest, NextCycleShowsTheNameAsTheFileGivesItBack) {
     WriteMenu({OLD});
-    Type({keys::CtrlEnter, "1", "   `%Spaced`7 out   \r", keys::Esc});
+    Type({keys::CtrlEnter, "1", "   `%Spaced`7 out   " + keys::Enter, keys::Esc});
     EXPECT_FALSE(Run());
     EXPECT_EQ(RecordOne(), Record({"   `%Spaced`7 out   ", OLD.Command, OLD.Directory}));
     // Loaded again, the blanks around it are gone: the name starts in column 54.

@@ -214,7 +214,7 @@ TEST_F(MouseTest, AKeyOrAThirdPressStartsTheCountAfresh) {
 TEST_F(MouseTest, ARightClickMovesTheBarAndOpensTheEditorOnThatEntry) {
     // Entry 5 on row 7: the editor changes its command; the record shows it.
     Keys().At(1000, RightClick(60, 7));
-    Type({"2", "edited\r", keys::Esc});
+    Type({"2", "edited" + keys::Enter, keys::Esc});
     EXPECT_FALSE(Run());
     const std::string menu = ReadFile(Dir() / "MENU.ZEL");
     EXPECT_EQ(menu.substr(4 * 240, 240), Record({"E5", "edited", "C:\\MENU"}));
@@ -452,7 +452,7 @@ TEST_F(MouseTest, UnderGnuScreenNothingIsAskedFor) {
 TEST_F(MouseTest, WithTheKeyboardAloneOnlyTheRequestsAreNew) {
     WriteMenu({{"Runs", "true", "C:\\MENU"}, {"Fails", "true", "C:\\GONE"}});
     const std::vector<std::string> script = {keys::Down, keys::PgDn, keys::Home, keys::Enter, keys::Down,
-                                             keys::Enter, keys::CtrlEnter, "2", "new\r", keys::Esc};
+                                             keys::Enter, keys::CtrlEnter, "2", "new" + keys::Enter, keys::Esc};
     auto sent = [&](bool mouse) {
         noMouse = !mouse;
         NewHost(TEN_O_CLOCK);

@@ -181,7 +181,7 @@ TEST_F(RunEntryTest, StartDirectoryIsWhereTheMenuStartedWhenCdDatCannotBeRewritt
     WriteFile(Dir() / "CD.DAT", "C:\\BACK,C:\\ELSEWHERE\r\n");
     MakeImmutable(Dir() / "CD.DAT");
     WriteMenu({{"Work", "true", "C:\\WORK"}});
-    Type({keys::Enter, keys::CtrlEnter, "1", "Saved\r", keys::Esc});
+    Type({keys::Enter, keys::CtrlEnter, "1", "Saved" + keys::Enter, keys::Esc});
     EXPECT_FALSE(Run());
     EXPECT_EQ(ranIn.size(), 1u);
     EXPECT_EQ(fs::current_path(), Dir("MENU"));

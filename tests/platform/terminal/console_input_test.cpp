@@ -32,7 +32,7 @@ TEST_F(ConsoleInput, NoKeyGivesEmptyAtOnce) {
 }
 
 TEST_F(ConsoleInput, DownGivesZeroAndEighty) {
-    host.keyboard.Type("\x1b[B");
+    host.keyboard.Type(keys::Down);
     const std::string key = ReadKey();
     ASSERT_EQ(key.size(), 2u);
     EXPECT_EQ(key[0], '\0');
@@ -41,7 +41,7 @@ TEST_F(ConsoleInput, DownGivesZeroAndEighty) {
 }
 
 TEST_F(ConsoleInput, KeysComeOneAtATimeInOrder) {
-    host.keyboard.Type("ab\r\x1b[A");
+    host.keyboard.Type("ab" + keys::Enter + keys::Up);
     EXPECT_EQ(ReadKey(), "a");
     EXPECT_EQ(ReadKey(), "b");
     EXPECT_EQ(ReadKey(), "\r");
@@ -57,7 +57,7 @@ TEST_F(ConsoleInput, KeyNotYetArrivedIsNotThere) {
 }
 
 TEST_F(ConsoleInput, LoneEscIsUndecidedForThirtyMilliseconds) {
-    host.keyboard.Type("\x1b");
+    host.keyboard.Type(keys::Esc);
     EXPECT_EQ(ReadKey(), "");
     host.clock.Advance(29);
     EXPECT_EQ(ReadKey(), "");
@@ -66,20 +66,20 @@ TEST_F(ConsoleInput, LoneEscIsUndecidedForThirtyMilliseconds) {
 }
 
 TEST_F(ConsoleInput, WaitForKeyWakesWhenTheEscIsDecided) {
-    host.keyboard.Type("\x1b");
+    host.keyboard.Type(keys::Esc);
     WaitForKey(SecondsSinceMidnight() + 30);
     EXPECT_EQ(host.clock.NowMs(), 30);
     EXPECT_EQ(ReadKey(), "\x1b");
 }
 
 TEST_F(ConsoleInput, AltGFromEscAndLetter) {
-    host.keyboard.Type("\x1bg");
+    host.keyboard.Type(keys::Esc + "g");
     EXPECT_EQ(ReadKey(), X(34));
     EXPECT_EQ(ReadKey(), "");
 }
 
 TEST_F(ConsoleInput, EscAndLetterFortyMillisecondsApartAreTwoKeys) {
-    host.keyboard.Type("\x1b");
+    host.keyboard.Type(keys::Esc);
     host.keyboard.After(40, "g");
     WaitForKey(SecondsSinceMidnight() + 30);
     EXPECT_EQ(ReadKey(), "\x1b");
@@ -172,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(ReadLine, ReadLineCases, ::testing::ValuesIn(LINE_CASES
 
 TEST_F(ConsoleInput, EchoInCurrentColours) {
     SetColor(14, 1);
-    host.keyboard.Type("hi\r");
+    host.keyboard.Type("hi" + keys::Enter);
     ReadLine("> ");
     const Attribute expected{14, 1, false};
     EXPECT_EQ(CellAt(1, 1).attribute, expected);
@@ -181,7 +181,7 @@ TEST_F(ConsoleInput, EchoInCurrentColours) {
 }
 
 TEST_F(ConsoleInput, CharacterPast255BeepsAndIsNotAdded) {
-    host.keyboard.Type(std::string(255, 'a') + "b\r");
+    host.keyboard.Type(std::string(255, 'a') + "b" + keys::Enter);
     const std::string line = ReadLine("");
     EXPECT_EQ(line, std::string(255, 'a'));
     // The beep reaches the terminal with the next output.
@@ -193,7 +193,7 @@ TEST_F(ConsoleInput, CharacterPast255BeepsAndIsNotAdded) {
 
 TEST_F(ConsoleInput, CursorIsShownWhileTheLineIsTyped) {
     host.keyboard.Type("a");
-    host.keyboard.After(10, "\r");
+    host.keyboard.After(10, keys::Enter);
     ReadLine("");
     EXPECT_NE(host.terminal.written.find("\x1b[?25h"), std::string::npos);
     host.terminal.written.clear();
@@ -450,7 +450,7 @@ TEST_F(ConsoleInput, KeysTypedAroundTheAnswerStayKeys) {
 }
 
 TEST_F(ConsoleInput, EscBeforeACommandIsNotJoinedToTheKeysAfterIt) {
-    host.keyboard.Type("\x1b");
+    host.keyboard.Type(keys::Esc);
     HandTerminalToCommand();
     host.keyboard.Type("g");
     TakeTerminalBack();
