@@ -2,23 +2,13 @@
 // clicks, double clicks, the right click into the editor, the wheel, the
 // blanker, the idle count, and when the terminal is asked for reports.
 #include "core/shared_values.h"
+#include "support/mouse_bytes.h"
 #include "support/program_fixture.h"
 #include "support/visible_bytes.h"
 
 namespace {
 
-constexpr char MOUSE_ON[] = "\x1b[?1000h\x1b[?1006h";
-constexpr char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1000l";
-
-// Reports as the terminal sends them; columns and rows count from 1.
-std::string Sgr(int code, int column, int row, bool press = true) {
-    return "\x1b[<" + std::to_string(code) + ";" + std::to_string(column) + ";" + std::to_string(row) +
-           (press ? "M" : "m");
-}
-std::string LeftPress(int column, int row) { return Sgr(0, column, row); }
-std::string LeftRelease(int column, int row) { return Sgr(0, column, row, false); }
-std::string Click(int column, int row) { return LeftPress(column, row) + LeftRelease(column, row); }
-std::string RightClick(int column, int row) { return Sgr(2, column, row) + Sgr(2, column, row, false); }
+using mouse::Click, mouse::LeftPress, mouse::LeftRelease, mouse::RightClick, mouse::Sgr;
 const std::string WheelUp = Sgr(64, 60, 10), WheelDown = Sgr(65, 60, 10);
 
 std::string Without(std::string bytes, const std::string& piece) {
@@ -347,8 +337,8 @@ TEST_F(MouseTest, APressDuringTheBlankerOnlyWakesTheMenu) {
         EXPECT_TRUE(out.commands.empty());
     }
     // Reporting stays on through the blanker: asked for once, never ended.
-    EXPECT_EQ(Count(Sent(), MOUSE_ON), 1u);
-    EXPECT_EQ(Count(Sent(), MOUSE_OFF), 0u);
+    EXPECT_EQ(Count(Sent(), mouse::ON), 1u);
+    EXPECT_EQ(Count(Sent(), mouse::OFF), 0u);
 }
 
 TEST_F(MouseTest, AReleaseDuringTheBlankerDoesNotWakeIt) {
@@ -370,7 +360,7 @@ TEST_F(MouseTest, ReportingIsOnWhileTheListWaitsAndOffElsewhere) {
     Host().commands.action = [&](const std::string&) {
         // As the terminal's command host does around a command.
         HandTerminalToCommand();
-        requestsWhileTheCommandRan = Count(Sent(), MOUSE_ON);
+        requestsWhileTheCommandRan = Count(Sent(), mouse::ON);
         releasedWhileTheCommandRan = Host().terminal.released;
         TakeTerminalBack();
         return 0;
@@ -379,28 +369,28 @@ TEST_F(MouseTest, ReportingIsOnWhileTheListWaitsAndOffElsewhere) {
     EXPECT_FALSE(Run());
     EXPECT_TRUE(releasedWhileTheCommandRan);
     EXPECT_EQ(requestsWhileTheCommandRan, 1u);
-    EXPECT_EQ(Count(Sent(), MOUSE_ON), 2u) << "asked at the first wait, and again after the command";
+    EXPECT_EQ(Count(Sent(), mouse::ON), 2u) << "asked at the first wait, and again after the command";
 
     // The editor and its line input: off before their first wait; on again back in the list.
     NewHost(TEN_O_CLOCK);
     Type({keys::CtrlEnter});
     EXPECT_FALSE(Run());
-    EXPECT_EQ(Count(Sent(), MOUSE_ON), 1u);
-    EXPECT_EQ(Count(Sent(), MOUSE_OFF), 1u);
-    EXPECT_GT(Sent().rfind(MOUSE_OFF), Sent().rfind(MOUSE_ON));
+    EXPECT_EQ(Count(Sent(), mouse::ON), 1u);
+    EXPECT_EQ(Count(Sent(), mouse::OFF), 1u);
+    EXPECT_GT(Sent().rfind(mouse::OFF), Sent().rfind(mouse::ON));
     EXPECT_NE(Sent().find("To set up the menu"), std::string::npos);
-    EXPECT_LT(Sent().rfind(MOUSE_OFF), Sent().size());
+    EXPECT_LT(Sent().rfind(mouse::OFF), Sent().size());
     NewHost(TEN_O_CLOCK);
     Type({keys::CtrlEnter, "1", "abc"});
     Keys().After(100, Click(60, 5) + RightClick(60, 5));
     EXPECT_FALSE(Run());
     EXPECT_EQ(RowText(21, 1, 7), " > abc ") << "no report typed into the line";
-    EXPECT_EQ(Count(Sent(), MOUSE_ON), 1u);
+    EXPECT_EQ(Count(Sent(), mouse::ON), 1u);
     NewHost(TEN_O_CLOCK);
     Type({keys::CtrlEnter, keys::Esc});
     EXPECT_FALSE(Run());
-    EXPECT_EQ(Count(Sent(), MOUSE_ON), 2u);
-    EXPECT_GT(Sent().rfind(MOUSE_ON), Sent().rfind(MOUSE_OFF));
+    EXPECT_EQ(Count(Sent(), mouse::ON), 2u);
+    EXPECT_GT(Sent().rfind(mouse::ON), Sent().rfind(mouse::OFF));
 
     // A failed run: off with the message, on again with the list.
     NewHost(TEN_O_CLOCK);
@@ -408,18 +398,18 @@ TEST_F(MouseTest, ReportingIsOnWhileTheListWaitsAndOffElsewhere) {
     EXPECT_FALSE(Run());
     const size_t message = Sent().find("Couldn't Find or couldn't Execute");
     ASSERT_NE(message, std::string::npos);
-    const size_t off = Sent().find(MOUSE_OFF);
+    const size_t off = Sent().find(mouse::OFF);
     EXPECT_GT(off, message);
-    EXPECT_LT(off, Sent().find(MOUSE_ON, message));
+    EXPECT_LT(off, Sent().find(mouse::ON, message));
 
     // The way out: off with the exit screen, before the terminal goes back.
     NewHost(TEN_O_CLOCK);
     Type({keys::Esc});
     EXPECT_TRUE(Run());
     HandTerminalOverAtTheEnd();  // as the program on the terminal does after its end
-    EXPECT_EQ(Count(Sent(), MOUSE_ON), 1u);
-    EXPECT_EQ(Count(Sent(), MOUSE_OFF), 1u);
-    EXPECT_GT(Sent().rfind(MOUSE_OFF), Sent().rfind(MOUSE_ON));
+    EXPECT_EQ(Count(Sent(), mouse::ON), 1u);
+    EXPECT_EQ(Count(Sent(), mouse::OFF), 1u);
+    EXPECT_GT(Sent().rfind(mouse::OFF), Sent().rfind(mouse::ON));
     EXPECT_TRUE(Host().terminal.released);
 }
 
@@ -465,8 +455,8 @@ TEST_F(MouseTest, WithTheKeyboardAloneOnlyTheRequestsAreNew) {
     const std::string without = sent(false);
     WriteMenu({{"Runs", "true", "C:\\MENU"}, {"Fails", "true", "C:\\GONE"}});
     const std::string with = sent(true);
-    EXPECT_GT(Count(with, MOUSE_ON), 0u);
-    EXPECT_EQ(Without(Without(with, MOUSE_ON), MOUSE_OFF), without);
+    EXPECT_GT(Count(with, mouse::ON), 0u);
+    EXPECT_EQ(Without(Without(with, mouse::ON), mouse::OFF), without);
 }
 
 }  // namespace

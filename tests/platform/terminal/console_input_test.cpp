@@ -8,6 +8,7 @@
 #include "platform/terminal/console.h"
 #include "platform/terminal/terminal_reset.h"
 #include "support/keys.h"
+#include "support/mouse_bytes.h"
 #include "support/screen_text.h"
 #include "support/virtual_host.h"
 #include "support/visible_bytes.h"
@@ -474,22 +475,15 @@ TEST_F(ConsoleInput, AfterTakeBackEveryWrittenCellIsSentAgain) {
 
 // --- mouse reports ---
 
-namespace mouse {
-
-constexpr char ON[] = "\x1b[?1000h\x1b[?1006h";
-constexpr char OFF[] = "\x1b[?1006l\x1b[?1000l";
-
-}  // namespace mouse
-
 TEST_F(ConsoleInput, MouseReportsComeInOrderAmongTheKeysOnlyWhileAskedFor) {
-    host.keyboard.Type("a\x1b[<0;60;5Mb");
+    host.keyboard.Type("a" + mouse::LeftPress(60, 5) + "b");
     EXPECT_EQ(ReadInput().key, "a");  // not asked for: the report is dropped
     EXPECT_EQ(ReadInput().key, "b");
     EXPECT_FALSE(ReadInput().mouse);
 
     ReportMouse(true);
     host.clock.Advance(250);
-    host.keyboard.Type("a\x1b[<2;60;5Mb");
+    host.keyboard.Type("a" + mouse::RightPress(60, 5) + "b");
     EXPECT_EQ(ReadInput().key, "a");
     const ConsoleEvent report = ReadInput();
     ASSERT_TRUE(report.mouse);
@@ -501,10 +495,10 @@ TEST_F(ConsoleInput, MouseReportsComeInOrderAmongTheKeysOnlyWhileAskedFor) {
     EXPECT_EQ(ReadInput().key, "b");
 
     // ReadKey and the line editor pass over reports.
-    host.keyboard.Type("\x1b[<0;1;1Mc");
+    host.keyboard.Type(mouse::LeftPress(1, 1) + "c");
     EXPECT_EQ(ReadKey(), "c");
     // No longer asked for: those waiting are dropped.
-    host.keyboard.Type("\x1b[<0;1;1Md");
+    host.keyboard.Type(mouse::LeftPress(1, 1) + "d");
     WaitForKey(SecondsSinceMidnight() + 1);
     ReportMouse(false);
     EXPECT_EQ(ReadInput().key, "d");
@@ -540,18 +534,18 @@ TEST_F(ConsoleInput, WhileTheNoticeStandsForTheScreenClicksPointAtNothing) {
     ReportMouse(true);
     host.terminal.size = TerminalSize{24, 80};
     FlushScreen();
-    host.keyboard.Type("\x1b[<0;60;5M");
+    host.keyboard.Type(mouse::LeftPress(60, 5));
     EXPECT_FALSE(ReadInput().mouse);
     host.terminal.size = TerminalSize{25, 80};
     FlushScreen();
-    host.keyboard.Type("\x1b[<0;60;5M");
+    host.keyboard.Type(mouse::LeftPress(60, 5));
     EXPECT_TRUE(ReadInput().mouse);
 }
 
 TEST_F(ConsoleInput, AHandOverEndsReportingAndTheNextOutputAsksAgain) {
     ReportMouse(true);
     FlushScreen();
-    host.keyboard.Type("\x1b[<0;60;5M");
+    host.keyboard.Type(mouse::LeftPress(60, 5));
     host.terminal.AnswerCursorRequests(host.keyboard, 1, 1);
     HandTerminalToCommand();  // the terminal's reset ends reporting; a click before is void
     TakeTerminalBack();
