@@ -1,5 +1,8 @@
 """The terminal is put back as it was found at every way out: the orderly end
-and the signals, with the exit statuses 0 and 128 plus the signal's number."""
+and the signals, with the exit statuses 0 and 128 plus the signal's number, the
+cursor where the shell goes on, a signal while an entry's command runs, and a
+stop and continue under a job-control parent. That no key mode is left on and
+the program's refusal without a terminal are test_terminal_handling's."""
 import os
 import signal
 import subprocess
@@ -108,29 +111,6 @@ class TerminalRestore(MenuTest):
         term.keys("Escape")
         self.assertEqual(term.exit_status(), 0)
         self.assert_terminal_as_found(term)
-
-    def test_key_modes_are_off_afterwards(self):
-        # With tmux's extended keys, Ctrl+Enter reaches a program as CSI 13;5u only
-        # while the program has asked for it; after the menu, cat must not get it.
-        term = self.start(extended_keys=True, afterwards="exec cat -v")
-        term.wait_for(menu_ready)
-        term.keys("Escape")
-        self.assertEqual(term.exit_status(), 0)
-        term.keys("C-Enter")
-        term.literal("after")
-        term.keys("Enter")
-        screen = term.wait_for(lambda s: any("after" in s.text(r) for r in range(1, 26)))
-        rows = [screen.text(r) for r in range(1, 26) if "after" in screen.text(r)]
-        self.assertNotIn("^[", "".join(rows), "a key mode of the menu is still on: %r" % rows)
-
-
-class NoTerminal(MenuTest):
-    def test_without_a_terminal(self):
-        result = subprocess.run([self.menu], cwd=self.dir, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=10)
-        self.assertEqual(result.returncode, 1)
-        self.assertEqual(result.stdout, b"")
-        self.assertEqual(len(result.stderr.decode().strip().splitlines()), 1, result.stderr)
 
 
 if __name__ == "__main__":
