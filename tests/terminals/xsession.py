@@ -25,6 +25,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import menu_screens as ms  # noqa: E402
+from tmux_screen import poll  # noqa: E402
 
 ROWS, COLUMNS = 25, 80
 
@@ -450,22 +451,17 @@ class Session:
 
     def wait(self, predicate, timeout=10):
         """Screenshots until predicate(cells) is true; (True, cells) or (False, last cells)."""
-        deadline = time.monotonic() + timeout
-        cells = None
-        while True:
-            cells = self.cells()
-            if predicate(cells):
-                return True, cells
-            if time.monotonic() > deadline:
-                return False, cells
-            time.sleep(0.15)
+        last = []
+
+        def holds():
+            last[:] = [self.cells()]
+            return predicate(last[0])
+
+        return bool(poll(holds, timeout, 0.15)), last[0]
 
     def wait_file(self, name, timeout=10):
-        deadline = time.monotonic() + timeout
-        while not os.path.exists(self.path(name)):
-            if time.monotonic() > deadline:
-                return None
-            time.sleep(0.05)
+        if not poll(lambda: os.path.exists(self.path(name)), timeout, 0.05):
+            return None
         with open(self.path(name)) as f:
             return f.read()
 
