@@ -40,9 +40,7 @@ class MenuStoreTest : public ::testing::Test {
 protected:
     void SetUp() override {
         home_ = fs::current_path();
-        char pattern[] = "/tmp/menu_store_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        folder_ = pattern;
+        folder_ = MakeTemporaryFolder("menu_store_");
         fs::current_path(folder_);
         // Drive C: on the folder, current at its root.
         MapDrives({{'C', folder_.string()}});

@@ -1,4 +1,5 @@
-// Whole files in and out, and the one attribute that stops root writing.
+// Temporary folders, whole files in and out, and the one attribute that stops
+// root writing.
 #pragma once
 
 #include <fcntl.h>
@@ -9,7 +10,15 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
+
+// A new empty folder under the system's temporary one, named from `prefix`.
+inline std::string MakeTemporaryFolder(const std::string& prefix) {
+    std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    return pattern;
+}
 
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -38,9 +38,7 @@ class ProgramTest : public ::testing::Test {
 protected:
     void SetUp() override {
         home_ = fs::current_path();
-        char pattern[] = "/tmp/menu_app_XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        root_ = pattern;
+        root_ = MakeTemporaryFolder("menu_app_");
         fs::create_directories(root_ / "MENU");
         NewHost(TEN_O_CLOCK);
     }

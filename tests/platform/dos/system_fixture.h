@@ -14,12 +14,7 @@
 #include "platform/failure.h"
 #include "platform/dos/host_errors.h"
 #include "platform/dos/system.h"
-
-inline std::string MakeTemporaryFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "menu-system-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    return pattern;
-}
+#include "support/files.h"
 
 inline void WriteHostFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -53,8 +48,8 @@ protected:
     std::string d;
 
     void SetUp() override {
-        c = MakeTemporaryFolder();
-        d = MakeTemporaryFolder();
+        c = MakeTemporaryFolder("menu-system-");
+        d = MakeTemporaryFolder("menu-system-");
         MapDrives({{'C', c}, {'D', d}});
     }
 
