@@ -30,7 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.environ.get("MENU_SOURCE_DIR", os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import menu_screens as ms  # noqa: E402
-from tmux_screen import CODE_COLOURS, VGA  # noqa: E402
+from tmux_screen import CODE_COLOURS, VGA, poll  # noqa: E402
 
 QEMU = "/usr/bin/qemu-system-x86_64"
 BUSYBOX = "/bin/busybox"            # busybox-static: needs no libraries in the machine
@@ -310,12 +310,10 @@ class Machine:
         return word in self.serial()
 
     def wait_serial(self, word, timeout):
-        deadline = time.monotonic() + timeout
-        while word not in self.serial():
-            if self.process.poll() is not None or time.monotonic() > deadline:
-                raise AssertionError("no %s on the serial line within %s s; it holds:\n%s\nqemu:\n%s"
-                                     % (word, timeout, self.serial(), self.qemu_log()))
-            time.sleep(0.05)
+        poll(lambda: word in self.serial() or self.process.poll() is not None, timeout, 0.05)
+        if word not in self.serial():
+            raise AssertionError("no %s on the serial line within %s s; it holds:\n%s\nqemu:\n%s"
+                                 % (word, timeout, self.serial(), self.qemu_log()))
 
     def wait_screen(self, predicate, timeout, what):
         """The screen once predicate holds and two reads in a row agree (the
