@@ -243,7 +243,7 @@ struct Figures {
     int minimum;
 };
 
-Start StartOf(const Renderer& renderer) {
+Start StartOf(const ShownScreen& renderer) {
     return Start{renderer.attributeKnown,
                  Colours{renderer.attribute.foreground, renderer.attribute.background, renderer.attribute.blink},
                  renderer.cursorRow, renderer.cursorColumn};
@@ -257,7 +257,7 @@ Figures HighlightBarMove(const Kind& kind) {
     const RenderOptions options = OptionsFor(kind);
     ScreenModel screen = MenuScreen();
     DrawBar(screen, 3, "Editor", 1);
-    Renderer renderer;
+    ShownScreen renderer;
     RenderChanges(renderer, screen, options, false);
     const Picture before = PictureOf(screen);
     const Start start = StartOf(renderer);
@@ -274,7 +274,7 @@ Figures FirstFrame(const Kind& kind, ScreenModel screen) {
     const Colours clear{7, 0, false};
     const int bytes = ColourChange(kind, false, {}, clear, true) + Sequence(1) +
                       MinimumBytes(kind, Cleared(kind, clear), PictureOf(screen), Start{true, clear, 0, 0});
-    Renderer renderer;
+    ShownScreen renderer;
     return {RenderChanges(renderer, screen, OptionsFor(kind), false).size(), bytes + Framing(bytes)};
 }
 
@@ -293,7 +293,7 @@ Figures MenuFirstFrame(const Kind& kind) {
 Figures OutputScroll(const Kind& kind) {
     const RenderOptions options = OptionsFor(kind);
     ScreenModel screen = OutputScreen();
-    Renderer renderer;
+    ShownScreen renderer;
     RenderChanges(renderer, screen, options, false);
     const Start start = StartOf(renderer);
     Picture scrolled = PictureOf(screen);
@@ -353,7 +353,7 @@ BENCHMARK(BM_BusyFirstFrame);
 // What an empty key poll costs when nothing changed: the comparison alone.
 void BM_RenderNothingChanged(benchmark::State& state) {
     ScreenModel screen = BusyScreen();
-    Renderer renderer;
+    ShownScreen renderer;
     RenderChanges(renderer, screen, RenderOptions{}, false);
     size_t bytes = 0;
     for (auto _ : state) {

@@ -65,7 +65,7 @@ TEST_F(BarMoveBytesTest, MoveInsideTheWindowSendsOnlyTheChangedCells) {
 
         // The renderer on its own, told of exactly those cells, needs at least as
         // many bytes as the program sent (the cursor's place may save a few).
-        Renderer renderer;
+        ShownScreen renderer;
         ScreenModel shown = before.screen;
         RenderChanges(renderer, shown, RenderOptions{}, false);
         model.row = after.screen.row;

@@ -25,7 +25,7 @@ constexpr char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1000l";
 
 KeyDecoder decoder;
 std::deque<ConsoleEvent> inputs;  // keys, and mouse reports while they are asked for
-Renderer renderer;
+ShownScreen shown;  // what the terminal shows
 bool cursorShown = false;  // a line is being typed
 bool sizeKnown = false;
 TerminalSize lastSize;
@@ -301,10 +301,10 @@ void FlushScreen() {
         if (!bytes.empty()) terminal->Write(bytes);
         return;
     }
-    if (noticeShown || repaint) ForceRepaint(renderer, screen);
+    if (noticeShown || repaint) ForceRepaint(shown, screen);
     noticeShown = false;
     // The request after the screen: a click can only mean what is shown.
-    const std::string bytes = RenderChanges(renderer, screen, options, cursorShown) + mouseMode;
+    const std::string bytes = RenderChanges(shown, screen, options, cursorShown) + mouseMode;
     if (!bytes.empty()) terminal->Write(bytes);
 }
 
@@ -380,7 +380,7 @@ void TakeTerminalBack() {
     // Only now the modes the command may have left, the scroll region of the
     // hand-over among them: the reset moves the cursor, so it is put back.
     host.terminal->Write(std::string(TERMINAL_RESET) + CursorTo(screen.row, screen.column));
-    ForgetScreen(renderer);
+    ForgetScreen(shown);
     mouseOnTerminal = false;  // asked again with the next output, if still wanted
 }
 
@@ -391,7 +391,7 @@ void ResetConsole() {
     mouseAllowed = true;
     mouseWanted = false;
     mouseOnTerminal = false;
-    renderer = Renderer{};
+    shown = ShownScreen{};
     cursorShown = false;
     sizeKnown = false;
     lastSize = TerminalSize{};

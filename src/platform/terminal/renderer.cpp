@@ -6,16 +6,11 @@
 #include <vector>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/cursor_moves.h"
+#include "platform/terminal/escape_writer.h"
 
 namespace {
 
-constexpr std::string_view CSI = "\x1b[";
-constexpr std::string_view HIDE_CURSOR = "\x1b[?25l";
-constexpr std::string_view SHOW_CURSOR = "\x1b[?25h";
-constexpr std::string_view AUTOWRAP_OFF = "\x1b[?7l";
-constexpr std::string_view AUTOWRAP_ON = "\x1b[?7h";
-constexpr std::string_view SYNC_BEGIN = "\x1b[?2026h";
-constexpr std::string_view SYNC_END = "\x1b[?2026l";
 // Frames this large are drawn as one synchronized update where the terminal can.
 constexpr size_t SYNC_THRESHOLD = 2048;
 
@@ -24,15 +19,6 @@ constexpr std::string_view TOO_SMALL_NOTICE = "Please make the terminal at least
 // The background of cells that an erase left in the terminal's own colours:
 // no model cell has it, so each of them is written.
 constexpr uint8_t UNPAINTED = 0xFF;
-
-// The VGA text palette in PC colour order.
-constexpr uint32_t VGA_PALETTE[16] = {
-    0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
-    0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF,
-};
-
-// PC colours count blue as bit 0 and red as bit 2; ANSI colours the other way round.
-int AnsiColour(int pc) { return (pc & 0b010) | ((pc & 0b001) << 2) | ((pc & 0b100) >> 2); }
 
 std::string_view Glyph(uint8_t code, const RenderOptions& options) {
     static const std::array<char, 256> ascii = [] {
@@ -59,31 +45,9 @@ bool PenDraws(const Attribute& pen, const Cell& cell) {
     return pen == cell.attribute;
 }
 
-std::string Number(int n) { return std::to_string(n); }
-
-std::string ColourParameter(int pc, bool foreground, const RenderOptions& options) {
-    if (options.trueColor) {
-        const uint32_t rgb = VGA_PALETTE[pc];
-        return std::string(foreground ? "38;2;" : "48;2;") + Number(rgb >> 16) + ";" + Number((rgb >> 8) & 0xFF) +
-               ";" + Number(rgb & 0xFF);
-    }
-    if (foreground) return Number((pc >= 8 ? 90 : 30) + AnsiColour(pc & 7));
-    return Number(40 + AnsiColour(pc & 7));
-}
-
-std::string Sgr(const std::vector<std::string>& parameters) {
-    std::string out(CSI);
-    for (size_t i = 0; i < parameters.size(); ++i) {
-        if (i > 0) out += ';';
-        out += parameters[i];
-    }
-    out += 'm';
-    return out;
-}
-
 // One render's view of the terminal, with the bytes that got it there.
 struct Painter {
-    Renderer state;
+    ShownScreen state;
     const ScreenModel* screen;
     const RenderOptions* options;
     std::string out;
@@ -95,8 +59,8 @@ struct Painter {
         const bool blank = IsBlank(cell.character);
         // A full setting, starting from a reset since a host command may have
         // left bold or reverse in force.
-        std::vector<std::string> full = {"0", ColourParameter(to.foreground, true, *options),
-                                         ColourParameter(to.background, false, *options)};
+        std::vector<std::string> full = {"0", ColourParameter(to.foreground, true, options->trueColor),
+                                         ColourParameter(to.background, false, options->trueColor)};
         if (to.blink) full.push_back("5");
         std::string best = Sgr(full);
         Attribute result = to;
@@ -108,9 +72,9 @@ struct Painter {
             if (!blank && from.foreground != to.foreground) {
                 // 30-37 alone would keep the bold that 90-97 set.
                 if (options->brightSetsBold && from.foreground >= 8 && to.foreground < 8) change.push_back("22");
-                change.push_back(ColourParameter(to.foreground, true, *options));
+                change.push_back(ColourParameter(to.foreground, true, options->trueColor));
             }
-            if (from.background != to.background) change.push_back(ColourParameter(to.background, false, *options));
+            if (from.background != to.background) change.push_back(ColourParameter(to.background, false, options->trueColor));
             if (!blank) {
                 changed.foreground = to.foreground;
                 changed.blink = to.blink;
@@ -146,51 +110,10 @@ struct Painter {
         return bytes;
     }
 
-    static std::string Csi(const std::string& parameters, char final) {
-        std::string bytes(CSI);
-        bytes += parameters;
-        bytes += final;
-        return bytes;
-    }
-    static std::string Count(int count) { return count == 1 ? std::string() : Number(count); }
-    static std::string Then(std::string_view first, const std::string& second) {
-        std::string bytes(first);
-        bytes += second;
-        return bytes;
-    }
-
     void MoveTo(int row, int column) {
-        const int fromRow = state.cursorRow, fromColumn = state.cursorColumn;
-        if (fromRow == row && fromColumn == column) return;
-        std::string position = row == 1 && column == 1 ? std::string() : Number(row);
-        if (column != 1) {
-            position += ';';
-            position += Number(column);
-        }
-        std::string best = Csi(position, 'H');
-        auto consider = [&best](const std::string& candidate) {
-            if (candidate.size() < best.size()) best = candidate;
-        };
-        if (fromRow == row) {
-            consider(Csi(Number(column), 'G'));
-            consider(column == 1 ? std::string("\r") : Then("\r", Csi(Count(column - 1), 'C')));
-            if (fromColumn > 0 && column > fromColumn) {
-                consider(Csi(Count(column - fromColumn), 'C'));
-                const int cost = RewriteCost(row, column);
-                if (cost >= 0 && static_cast<size_t>(cost) < best.size()) best = Rewrite(row, column);
-            }
-            if (fromColumn > 0 && column < fromColumn) consider(Csi(Count(fromColumn - column), 'D'));
-        } else if (fromRow > 0) {
-            if (row == fromRow + 1) {
-                consider(column == 1 ? std::string("\r\n") : Then("\r\n", Csi(Count(column - 1), 'C')));
-                consider(Then("\r\n", Csi(Number(column), 'G')));
-            }
-            if (fromColumn == column) {
-                const int rows = row > fromRow ? row - fromRow : fromRow - row;
-                consider(Csi(Count(rows), row > fromRow ? 'B' : 'A'));
-            }
-        }
-        out += best;
+        const CursorMove move = CheapestMove(state.cursorRow, state.cursorColumn, row, column,
+                                             [this, row, column] { return RewriteCost(row, column); });
+        out += move.rewrite ? Rewrite(row, column) : move.bytes;
         state.cursorRow = row;
         state.cursorColumn = column;
     }
@@ -204,11 +127,7 @@ struct Painter {
         if (lastCell) out += AUTOWRAP_OFF;
         out += Glyph(cell.character, *options);
         if (lastCell) out += AUTOWRAP_ON;
-        state.shown[row - 1][column - 1] = cell;
-        state.known[row - 1][column - 1] = true;
-        // After column 80 the cursor waits at the edge or stands beyond it,
-        // depending on the terminal's width: only its row is sure.
-        state.cursorColumn = column == SCREEN_COLUMNS ? 0 : column + 1;
+        ShowWritten(state, row, column, cell);
     }
 
     // What an erase leaves in a cell.
@@ -223,34 +142,18 @@ struct Painter {
         // with it, and a terminal not known that paints after all gives the
         // cells beyond 80 x 25 its colour rather than a command's.
         SetPen(Cell{' ', attribute});
-        out += CSI;
-        out += "2J";
-        for (int row = 0; row < SCREEN_ROWS; ++row)
-            for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-                state.shown[row][column] = Erased();
-                state.known[row][column] = true;
-            }
+        out += ERASE_DISPLAY;
+        ShowCleared(state, Erased());
     }
 
     // Rows 1..24 up by `count` inside a scroll region, so row 25 stays.
     void Scroll(int count, Attribute fill) {
         count = std::min(count, SCROLL_ROWS);
         if (options->erasePaints) SetPen(Cell{' ', fill});
-        out += CSI;
-        out += "1;" + Number(SCROLL_ROWS) + "r";
-        out += CSI;
-        out += Number(SCROLL_ROWS) + "H";
+        out += ScrollRegion(1, SCROLL_ROWS);
+        out += ShortCursorTo(SCROLL_ROWS, 1);
         out += std::string(count, '\n');
-        for (int row = 0; row < SCROLL_ROWS; ++row)
-            for (int column = 0; column < SCREEN_COLUMNS; ++column) {
-                if (row + count < SCROLL_ROWS) {
-                    state.shown[row][column] = state.shown[row + count][column];
-                    state.known[row][column] = state.known[row + count][column];
-                } else {
-                    state.shown[row][column] = Erased();
-                    state.known[row][column] = true;
-                }
-            }
+        ShowScrolled(state, count, Erased());
         state.cursorRow = SCROLL_ROWS;
         state.cursorColumn = 1;
         // The new rows are written now, while the cursor is there (all of
@@ -259,8 +162,7 @@ struct Painter {
         for (int row = SCROLL_ROWS - count + 1; row <= SCROLL_ROWS; ++row)
             for (int column = 1; column <= SCREEN_COLUMNS; ++column)
                 if (NeedsDrawing(row, column)) Draw(row, column);
-        out += CSI;
-        out += "r";
+        out += WHOLE_SCREEN_SCROLLS;
         // Setting the scroll region homes the cursor.
         state.cursorRow = 1;
         state.cursorColumn = 1;
@@ -288,13 +190,6 @@ Attribute CommonestBackground(const ScreenModel& screen, int fromRow, int toRow)
     return attribute;
 }
 
-bool AllKnown(const Renderer& renderer, int rows) {
-    for (int row = 0; row < rows; ++row)
-        for (int column = 0; column < SCREEN_COLUMNS; ++column)
-            if (!renderer.known[row][column]) return false;
-    return true;
-}
-
 // Between renders every known cell shows its model cell, so with no change
 // marks at all there is nothing to compare.
 bool AnyTouched(const ScreenModel& screen) {
@@ -306,8 +201,8 @@ bool AnyTouched(const ScreenModel& screen) {
 
 enum class Plan { Nothing, CellsOnly, Clear, Scroll };
 
-Painter Paint(const Renderer& renderer, const ScreenModel& screen, const RenderOptions& options, Plan plan) {
-    Painter painter{renderer, &screen, &options, {}};
+Painter Paint(const ShownScreen& shown, const ScreenModel& screen, const RenderOptions& options, Plan plan) {
+    Painter painter{shown, &screen, &options, {}};
     if (plan == Plan::Clear) {
         painter.Clear(screen.clearedSinceFlush ? screen.clearAttribute : CommonestBackground(screen, 1, SCREEN_ROWS));
     } else if (plan == Plan::Scroll) {
@@ -322,16 +217,16 @@ Painter Paint(const Renderer& renderer, const ScreenModel& screen, const RenderO
 // The ways of bringing the terminal to the model that keep it right; the
 // cheapest is sent. A clear or a scroll is required where unknown cells
 // would otherwise keep or lose the wrong content.
-std::vector<Plan> Plans(const Renderer& renderer, const ScreenModel& screen) {
-    if (renderer.wipe) return {Plan::Clear};
+std::vector<Plan> Plans(const ShownScreen& shown, const ScreenModel& screen) {
+    if (shown.wipe) return {Plan::Clear};
     if (!screen.clearedSinceFlush && screen.scrollsSinceFlush == 0 && !AnyTouched(screen)) return {Plan::Nothing};
     if (screen.clearedSinceFlush) {
-        if (!AllKnown(renderer, SCREEN_ROWS)) return {Plan::Clear};
+        if (!AllKnown(shown, SCREEN_ROWS)) return {Plan::Clear};
         if (screen.scrollsSinceFlush > 0) return {Plan::Clear, Plan::Scroll, Plan::CellsOnly};
         return {Plan::Clear, Plan::CellsOnly};
     }
     if (screen.scrollsSinceFlush > 0) {
-        if (!AllKnown(renderer, SCROLL_ROWS)) return {Plan::Scroll};
+        if (!AllKnown(shown, SCROLL_ROWS)) return {Plan::Scroll};
         return {Plan::Scroll, Plan::CellsOnly};
     }
     return {Plan::CellsOnly};
@@ -346,13 +241,13 @@ void ResetChangeMarks(ScreenModel& screen) {
 
 }  // namespace
 
-std::string RenderChanges(Renderer& renderer, ScreenModel& screen, const RenderOptions& options, bool showCursor) {
+std::string RenderChanges(ShownScreen& shown, ScreenModel& screen, const RenderOptions& options, bool showCursor) {
     // Since a clear sent as a clear and a scroll sent as a scroll leave the
     // same picture as the cells redrawn, the candidates differ only in bytes.
-    std::vector<Plan> plans = Plans(renderer, screen);
-    Painter best = Paint(renderer, screen, options, plans[0]);
+    std::vector<Plan> plans = Plans(shown, screen);
+    Painter best = Paint(shown, screen, options, plans[0]);
     for (size_t i = 1; i < plans.size(); ++i) {
-        Painter other = Paint(renderer, screen, options, plans[i]);
+        Painter other = Paint(shown, screen, options, plans[i]);
         if (other.out.size() < best.out.size()) best = std::move(other);
     }
 
@@ -384,23 +279,9 @@ std::string RenderChanges(Renderer& renderer, ScreenModel& screen, const RenderO
     }
     if (screen.beepsSinceFlush > 0) out += '\a';
 
-    renderer = best.state;
+    shown = best.state;
     ResetChangeMarks(screen);
     return out;
-}
-
-void ForgetScreen(Renderer& renderer) {
-    for (auto& row : renderer.known) std::fill(std::begin(row), std::end(row), false);
-    renderer.cursorRow = 0;
-    renderer.cursorColumn = 0;
-    renderer.attributeKnown = false;
-    renderer.cursorVisibilityKnown = false;
-}
-
-void ForceRepaint(Renderer& renderer, ScreenModel& screen) {
-    ForgetScreen(renderer);
-    renderer.wipe = true;
-    for (auto& row : screen.touched) std::fill(std::begin(row), std::end(row), true);
 }
 
 std::string RenderTooSmallNotice(TerminalSize size, const RenderOptions&) {
@@ -427,11 +308,12 @@ std::string RenderTooSmallNotice(TerminalSize size, const RenderOptions&) {
 
     std::string out(HIDE_CURSOR);
     out += AUTOWRAP_OFF;
-    out += "\x1b[0m\x1b[2J";
+    out += "\x1b[0m";
+    out += ERASE_DISPLAY;
     const int top = 1 + (rows - static_cast<int>(lines.size())) / 2;
     for (size_t i = 0; i < lines.size(); ++i) {
         const int column = 1 + (columns - static_cast<int>(lines[i].size())) / 2;
-        out += std::string(CSI) + Number(top + static_cast<int>(i)) + ";" + Number(column) + "H" + lines[i];
+        out += CursorTo(top + static_cast<int>(i), column) + lines[i];
     }
     out += AUTOWRAP_ON;
     return out;

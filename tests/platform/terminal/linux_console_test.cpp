@@ -74,7 +74,7 @@ TEST(LinuxConsole, EveryCellInItsOwnColour) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScreenModel screen;
-        Renderer renderer;
+        ShownScreen renderer;
         RenderOptions options;
         options.brightSetsBold = true;
         VtermScreen terminal(SCREEN_ROWS, SCREEN_COLUMNS, true);

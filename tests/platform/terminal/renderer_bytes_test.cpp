@@ -13,7 +13,7 @@ namespace {
 // A renderer that has sent one cleared screen in 7 on 0 with the cursor hidden.
 struct Sent {
     ScreenModel screen;
-    Renderer renderer;
+    ShownScreen renderer;
     RenderOptions options;
 
     explicit Sent(bool trueColor = false) : Sent(RenderOptions{true, trueColor}) {}

@@ -98,7 +98,7 @@ struct Mode {
 
 struct Harness {
     ScreenModel screen;
-    Renderer renderer;
+    ShownScreen renderer;
     RenderOptions options;
     VtermScreen terminal;
     bool linuxConsole;
