@@ -2,11 +2,6 @@
 // terminal; the renderer sends the screen when the program is about to wait.
 #include "platform/terminal/console.h"
 
-ScreenModel& TheScreen() {
-    static ScreenModel screen;
-    return screen;
-}
-
 void ClearScreen() { ClearScreen(TheScreen()); }
 
 void SetColor(std::optional<int> foreground, std::optional<int> background) {

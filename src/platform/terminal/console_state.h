@@ -1,0 +1,37 @@
+// The console's state in one place, for the files that make up the console
+// (keyboard, line editor, clock, flush, hand-over); the rest of the program
+// goes through console.h. ResetConsole assigns it afresh, so a field added
+// here is reset with the rest.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/host.h"
+#include "platform/terminal/console.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/screen_model.h"
+#include "platform/terminal/shown_screen.h"
+
+// A 64-bit linear congruential generator (Knuth's MMIX constants) from a fixed
+// state; its top 24 bits make a float in [0, 1) exactly.
+inline constexpr uint64_t RANDOM_START = 0x2545F4914F6CDD1DULL;
+
+struct ConsoleState {
+    ScreenModel screen;  // the one screen the program writes on
+    KeyDecoder decoder;
+    std::deque<ConsoleEvent> inputs;  // keys, and mouse reports while they are asked for
+    std::vector<CursorReport> cursorReports;
+    ShownScreen shown;         // what the terminal shows
+    bool cursorShown = false;  // a line is being typed
+    bool sizeKnown = false;
+    TerminalSize lastSize;
+    bool noticeShown = false;  // the terminal is too small and shows the notice
+    bool mouseAllowed = true;
+    bool mouseWanted = false;      // asked for by the program
+    bool mouseOnTerminal = false;  // what the terminal was last told
+    uint64_t randomState = RANDOM_START;
+};
+
+ConsoleState& Console();

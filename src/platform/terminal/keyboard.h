@@ -1,0 +1,22 @@
+// The key queue behind ReadKey and ReadInput, for the console's own waits:
+// what the keyboard sent, decoded and queued in the order it came.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Decodes bytes that arrived at nowMs into the queue; "" decides what is
+// pending once its time is up.
+void TakeInput(std::string_view bytes, int64_t nowMs);
+// Everything the keyboard has sent so far, decoded; an Esc whose time is up decided.
+void GatherInput();
+void DropMouseReports();
+// The next key, taken out of the queue; "" when none has come. Mouse reports
+// on the way are dropped.
+std::string TakeKey();
+
+// How long a wait may sleep before the decoder must decide an Esc; -1: no limit.
+int64_t MsUntilDecision();
+// The shorter of two waits, -1 meaning no limit.
+int64_t Shorter(int64_t a, int64_t b);

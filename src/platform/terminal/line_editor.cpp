@@ -1,0 +1,104 @@
+// ReadLine: the edited input line, echoed on the screen as it is typed.
+#include <algorithm>
+#include <vector>
+
+#include "platform/terminal/console_state.h"
+#include "platform/terminal/keyboard.h"
+
+namespace {
+
+constexpr int LONGEST_LINE = 255;
+
+// Waits without a time limit for the next key of the line editor.
+std::string NextLineKey() {
+    for (;;) {
+        std::string key = TakeKey();
+        if (!key.empty()) return key;
+        FlushScreen();
+        CurrentHost().input->WaitForInput(MsUntilDecision());
+    }
+}
+
+struct Place {
+    int row;
+    int column;
+    bool pastEnd;
+};
+
+Place Here(const ScreenModel& screen) { return Place{screen.row, screen.column, screen.pastEnd}; }
+
+void GoTo(ScreenModel& screen, Place place) {
+    PlaceCursor(screen, std::max(place.row, 1), place.column);
+    screen.pastEnd = place.pastEnd;
+}
+
+// Rows 1..24 moved up one, and what stood on them with them.
+void FollowScroll(Place& place) {
+    if (place.row <= SCROLL_ROWS) --place.row;
+}
+
+// The cursor is shown while a line is typed, and hidden again however the
+// typing ends.
+class CursorShownWhileTyping {
+public:
+    CursorShownWhileTyping() { Console().cursorShown = true; }
+    ~CursorShownWhileTyping() { Console().cursorShown = false; }
+    CursorShownWhileTyping(const CursorShownWhileTyping&) = delete;
+    CursorShownWhileTyping& operator=(const CursorShownWhileTyping&) = delete;
+};
+
+void ClearCell(ScreenModel& screen, Place cell) {
+    if (cell.row >= 1) ClearCells(screen, cell.row, cell.column, cell.column, CurrentAttribute(screen));
+}
+
+bool IsLineCharacter(const std::string& key) {
+    return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32;
+}
+
+}  // namespace
+
+// The line is kept with the cell of each of its characters, so Backspace
+// finds the cell to clear even after the echo wrapped or scrolled.
+std::string ReadLine(const std::string& prompt) {
+    ScreenModel& screen = TheScreen();
+    WriteCharacters(screen, prompt);
+    const CursorShownWhileTyping typing;
+    std::string line;
+    Place start = Here(screen);
+    std::vector<Place> cells;
+    for (;;) {
+        const std::string key = NextLineKey();
+        if (key == "\r") break;
+        if (key == "\b") {
+            if (line.empty()) continue;
+            line.pop_back();
+            const Place cell = cells.back();
+            cells.pop_back();
+            ClearCell(screen, cell);
+            GoTo(screen, cells.empty() ? start : cell);
+        } else if (key == "\x1b") {
+            for (const Place& cell : cells) ClearCell(screen, cell);
+            line.clear();
+            cells.clear();
+            GoTo(screen, start);
+        } else if (IsLineCharacter(key)) {
+            if (static_cast<int>(line.size()) >= LONGEST_LINE) {
+                Beep(screen);
+                continue;
+            }
+            const int scrollsBefore = screen.scrollsSinceFlush;
+            WriteText(screen, key);
+            if (screen.scrollsSinceFlush != scrollsBefore) {
+                FollowScroll(start);
+                for (Place& cell : cells) FollowScroll(cell);
+            }
+            line += key;
+            // The character went into the cell left of the cursor, or into
+            // column 80 when the cursor is now past the end of the row.
+            cells.push_back(screen.pastEnd ? Place{screen.row, SCREEN_COLUMNS, false}
+                                           : Place{screen.row, screen.column - 1, false});
+        }
+    }
+    LineEnd(screen);
+    return line;
+}

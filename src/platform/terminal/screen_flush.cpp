@@ -1,0 +1,49 @@
+// FlushScreen: when and how the screen model reaches the terminal. It is
+// called only when the program is about to wait.
+#include "platform/terminal/console_state.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/renderer.h"
+
+namespace {
+
+// Button presses and releases (and the wheel), in the SGR encoding where the
+// terminal has it; the decoder reads the older encodings too.
+constexpr char MOUSE_ON[] = "\x1b[?1000h\x1b[?1006h";
+constexpr char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1000l";
+
+}  // namespace
+
+void FlushScreen() {
+    Terminal* terminal = CurrentHost().terminal;
+    if (terminal == nullptr) return;
+    ConsoleState& console = Console();
+    ScreenModel& screen = console.screen;
+    const TerminalSize size = terminal->Size();
+    bool repaint = terminal->TakeRepaintRequest();
+    const TerminalProfile profile = terminal->Profile();
+    // Whatever reset the terminal under us (a stop and continue) turned reporting off.
+    if (repaint) console.mouseOnTerminal = false;
+    const bool mouseOn = console.mouseWanted && profile.mouseReports;
+    std::string mouseMode;
+    if (mouseOn != console.mouseOnTerminal) mouseMode = mouseOn ? MOUSE_ON : MOUSE_OFF;
+    console.mouseOnTerminal = mouseOn;
+    if (console.sizeKnown && (size.rows != console.lastSize.rows || size.columns != console.lastSize.columns))
+        repaint = true;
+    console.sizeKnown = true;
+    console.lastSize = size;
+    const RenderOptions options{terminal->Utf8(), profile.trueColor, profile.erasePaints, profile.brightSetsBold};
+    if (size.rows < SCREEN_ROWS || size.columns < SCREEN_COLUMNS) {
+        // The model goes on changing; only the display waits.
+        if (!console.noticeShown) DropMouseReports();
+        std::string bytes = !console.noticeShown || repaint ? RenderTooSmallNotice(size, options) : "";
+        console.noticeShown = true;
+        bytes += mouseMode;
+        if (!bytes.empty()) terminal->Write(bytes);
+        return;
+    }
+    if (console.noticeShown || repaint) ForceRepaint(console.shown, screen);
+    console.noticeShown = false;
+    // The request after the screen: a click can only mean what is shown.
+    const std::string bytes = RenderChanges(console.shown, screen, options, console.cursorShown) + mouseMode;
+    if (!bytes.empty()) terminal->Write(bytes);
+}
