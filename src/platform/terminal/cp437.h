@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 // The Unicode picture of a code as UTF-8: the PC symbols for 1..31 and 127,
@@ -27,3 +28,8 @@ std::string_view Cp437Utf8(uint8_t code);
 //   blocks 219..223, 254       #
 //   Greek and maths 224..253   a B G p S s u t F O O d 8 f e n = + > < | | / ~ o . . v n 2
 char Cp437Ascii(uint8_t code);
+
+// The code page 437 character of a Unicode character; none where it has none
+// among the printable characters (the PC symbols of the control codes do not
+// count: typing one must not give a control key).
+std::optional<uint8_t> Cp437FromUnicode(char32_t character);

@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <unordered_map>
 
-#include "platform/terminal/cp437.h"
+#include "platform/terminal/key_tables.h"
 
 namespace {
 
@@ -13,172 +12,6 @@ constexpr unsigned char ESC = 0x1b;
 constexpr size_t LONGEST_SEQUENCE = 64;
 constexpr int MISSING = -1;
 constexpr int LARGEST_PARAMETER = 1'000'000;
-
-// The keys that have no character, with their scan codes plain, with Ctrl and
-// with Alt (0: the PC has none). Shift gives the plain code.
-enum class Named { Up, Down, Left, Right, Home, End, PgUp, PgDn, Insert, Delete,
-                   F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, BackTab, None };
-
-struct ScanCodes {
-    uint8_t plain, ctrl, alt;
-};
-
-constexpr ScanCodes SCAN_CODES[] = {
-    {72, 141, 152},  // Up
-    {80, 145, 160},  // Down
-    {75, 115, 155},  // Left
-    {77, 116, 157},  // Right
-    {71, 119, 151},  // Home
-    {79, 117, 159},  // End
-    {73, 132, 153},  // PgUp
-    {81, 118, 161},  // PgDn
-    {82, 146, 162},  // Insert
-    {83, 147, 163},  // Delete
-    {59, 94, 104},   {60, 95, 105},  {61, 96, 106},  {62, 97, 107},  {63, 98, 108},  // F1..F5
-    {64, 99, 109},   {65, 100, 110}, {66, 101, 111}, {67, 102, 112}, {68, 103, 113}, // F6..F10
-    {133, 137, 139}, // F11
-    {134, 138, 140}, // F12
-    {15, 0, 0},      // Shift+Tab
-};
-
-struct Modifiers {
-    bool alt = false;
-    bool ctrl = false;
-    bool shift = false;
-};
-
-// xterm's modifier parameter is 1 plus the bits Shift 1, Alt 2, Ctrl 4, Meta 8;
-// kitty's adds Super, Hyper, Meta, Caps Lock and Num Lock above, which the PC
-// keyboard does not have and which change nothing here.
-Modifiers FromParameter(int parameter, bool altPrefix) {
-    const int bits = parameter > 1 ? parameter - 1 : 0;
-    return Modifiers{altPrefix || (bits & 2) != 0 || (bits & 8) != 0, (bits & 4) != 0, (bits & 1) != 0};
-}
-
-std::string Extended(uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
-
-std::string NamedKey(Named key, Modifiers modifiers) {
-    if (key == Named::None) return {};
-    const ScanCodes& codes = SCAN_CODES[static_cast<int>(key)];
-    const uint8_t code = modifiers.alt ? codes.alt : modifiers.ctrl ? codes.ctrl : codes.plain;
-    return code == 0 ? std::string() : Extended(code);
-}
-
-// The PC's Alt codes are the scan codes of the keys' places on the keyboard.
-uint8_t AltScanCode(char32_t c) {
-    constexpr std::string_view ROWS[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    constexpr uint8_t ROW_STARTS[] = {16, 30, 44};
-    if (c >= 'A' && c <= 'Z') c = c - 'A' + 'a';
-    if (c >= 'a' && c <= 'z') {
-        for (int row = 0; row < 3; ++row) {
-            const size_t at = ROWS[row].find(static_cast<char>(c));
-            if (at != std::string_view::npos) return static_cast<uint8_t>(ROW_STARTS[row] + at);
-        }
-    }
-    if (c >= '1' && c <= '9') return static_cast<uint8_t>(120 + (c - '1'));
-    if (c == '0') return 129;
-    if (c == '-') return 130;
-    if (c == '=') return 131;
-    return 0;
-}
-
-// kitty's own numbers for the keypad keys, from its private-use area.
-constexpr char32_t KITTY_KEYPAD_FIRST = 57399;  // KP_0
-constexpr char32_t KITTY_KEYPAD_LAST = 57426;   // KP_DELETE
-constexpr std::string_view KITTY_KEYPAD_TEXT = "0123456789./*-+\r=";
-constexpr Named KITTY_KEYPAD_NAMED[] = {Named::Left, Named::Right, Named::Up, Named::Down, Named::PgUp,
-                                        Named::PgDn, Named::Home,  Named::End, Named::Insert, Named::Delete};
-
-std::string OneCharacter(uint8_t code) { return std::string(1, static_cast<char>(code)); }
-
-// A key reported by its character (the kitty protocol, xterm's modifyOtherKeys)
-// or typed after an Esc: the code it has on the PC with those modifiers.
-std::string CharacterKey(char32_t c, Modifiers modifiers) {
-    if (c >= KITTY_KEYPAD_FIRST && c <= KITTY_KEYPAD_LAST) {
-        const size_t index = c - KITTY_KEYPAD_FIRST;
-        if (index < KITTY_KEYPAD_TEXT.size()) {
-            c = static_cast<unsigned char>(KITTY_KEYPAD_TEXT[index]);
-        } else if (index == KITTY_KEYPAD_TEXT.size()) {
-            return {};  // the keypad's separator: no such key on the PC
-        } else {
-            return NamedKey(KITTY_KEYPAD_NAMED[index - KITTY_KEYPAD_TEXT.size() - 1], modifiers);
-        }
-    }
-    switch (c) {
-    case '\r': return modifiers.alt ? std::string() : modifiers.ctrl ? "\n" : "\r";
-    case ESC: return modifiers.alt ? std::string() : "\x1b";
-    case '\t':
-        if (modifiers.alt || modifiers.ctrl) return {};
-        return modifiers.shift ? NamedKey(Named::BackTab, {}) : "\t";
-    case 8:
-    case 127: return modifiers.alt ? std::string() : "\b";
-    default: break;
-    }
-    if (modifiers.alt) {
-        const uint8_t code = AltScanCode(c);
-        return code == 0 ? std::string() : Extended(code);
-    }
-    if (modifiers.ctrl) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) return OneCharacter(static_cast<uint8_t>(c & 0x1f));
-        if (c == '@' || c == '2') return Extended(3);  // the PC's Ctrl+@ is its NUL key
-        if (c == '[' || c == '\\' || c == ']' || c == '^' || c == '_')
-            return OneCharacter(static_cast<uint8_t>(c & 0x1f));
-        if (c == ' ') return " ";
-        return {};
-    }
-    if (c >= 'a' && c <= 'z' && modifiers.shift) return OneCharacter(static_cast<uint8_t>(c - 'a' + 'A'));
-    if (c >= 1 && c < 32) return OneCharacter(static_cast<uint8_t>(c));
-    if (c >= 32 && c < 127) return OneCharacter(static_cast<uint8_t>(c));
-    if (std::optional<uint8_t> code = Cp437FromUnicode(c)) return OneCharacter(*code);
-    return {};
-}
-
-// One byte that starts no sequence.
-std::string PlainByte(unsigned char byte) {
-    if (byte == 0) return Extended(3);          // Ctrl+Space or Ctrl+@: the PC's NUL key
-    if (byte == 8 || byte == 127) return "\b";  // Backspace, whichever the terminal sends
-    return OneCharacter(byte);
-}
-
-Named TildeKey(int number) {
-    switch (number) {
-    case 1: case 7: return Named::Home;  // 7 and 8: rxvt
-    case 2: return Named::Insert;
-    case 3: return Named::Delete;
-    case 4: case 8: return Named::End;
-    case 5: return Named::PgUp;
-    case 6: return Named::PgDn;
-    case 11: return Named::F1;
-    case 12: return Named::F2;
-    case 13: return Named::F3;
-    case 14: return Named::F4;
-    case 15: return Named::F5;
-    case 17: return Named::F6;
-    case 18: return Named::F7;
-    case 19: return Named::F8;
-    case 20: return Named::F9;
-    case 21: return Named::F10;
-    case 23: return Named::F11;
-    case 24: return Named::F12;
-    default: return Named::None;
-    }
-}
-
-Named LetterKey(char final) {
-    switch (final) {
-    case 'A': return Named::Up;
-    case 'B': return Named::Down;
-    case 'C': return Named::Right;
-    case 'D': return Named::Left;
-    case 'H': return Named::Home;
-    case 'F': return Named::End;
-    case 'P': return Named::F1;
-    case 'Q': return Named::F2;
-    case 'R': return Named::F3;
-    case 'S': return Named::F4;
-    default: return Named::None;
-    }
-}
 
 size_t Utf8Length(unsigned char lead) {
     if (lead >= 0xc2 && lead <= 0xdf) return 2;
@@ -300,10 +133,7 @@ std::string DecodeCsi(std::string_view parameters, std::string_view intermediate
     // rxvt marks its modifiers by the final byte: ^ Ctrl, $ Shift, @ Ctrl+Shift.
     case '^': case '@': return NamedKey(TildeKey(first), Modifiers{altPrefix, true, false});
     case '$': return NamedKey(TildeKey(first), Modifiers{altPrefix, false, true});
-    case 'a': return NamedKey(Named::Up, Modifiers{altPrefix, false, true});
-    case 'b': return NamedKey(Named::Down, Modifiers{altPrefix, false, true});
-    case 'c': return NamedKey(Named::Right, Modifiers{altPrefix, false, true});
-    case 'd': return NamedKey(Named::Left, Modifiers{altPrefix, false, true});
+    case 'a': case 'b': case 'c': case 'd': return NamedKey(RxvtCursorKey(final), Modifiers{altPrefix, false, true});
     case 'u': {
         // kitty: code[:alternates];modifiers[:event]; event 3 is a release.
         if (Field(fields, 1, 1, 1) == 3 || first == MISSING) return {};
@@ -348,8 +178,8 @@ Step ParseCsi(std::string_view s, size_t start, bool altPrefix, bool reportAwait
     if (s[i] == '[') {  // the Linux console's F1..F5: ESC [ [ A..E
         if (i + 1 >= s.size()) return Incomplete();
         const char final = s[i + 1];
-        const Named keys[] = {Named::F1, Named::F2, Named::F3, Named::F4, Named::F5};
-        if (final >= 'A' && final <= 'E') return Done(i + 2, NamedKey(keys[final - 'A'], Modifiers{altPrefix}));
+        if (const Named key = LinuxFunctionKey(final); key != Named::None)
+            return Done(i + 2, NamedKey(key, Modifiers{altPrefix}));
         if (!IsFinalByte(static_cast<unsigned char>(final))) return Done(i + 1);
         return Done(i + 2);
     }
@@ -383,22 +213,13 @@ Step ParseSs3(std::string_view s, size_t start, bool altPrefix) {
     const Parameters fields = SplitParameters(s.substr(start, i - start));
     // Some terminals send the modifier alone (ESC O 5 P), others as xterm does (ESC O 1;5P).
     const Modifiers modifiers = FromParameter(fields.size() > 1 ? Field(fields, 1, 1) : Field(fields, 0, 1), altPrefix);
-    constexpr std::string_view KEYPAD_FINALS = "jklmnopqrstuvwxy";
-    constexpr std::string_view KEYPAD_TEXT = "*+,-./0123456789";
     std::string key;
-    if (LetterKey(static_cast<char>(final)) != Named::None) {
-        key = NamedKey(LetterKey(static_cast<char>(final)), modifiers);
-    } else if (final >= 'a' && final <= 'd') {  // rxvt's Ctrl+cursor keys
-        const Named keys[] = {Named::Up, Named::Down, Named::Right, Named::Left};
-        key = NamedKey(keys[final - 'a'], Modifiers{modifiers.alt, true, false});
-    } else if (final == 'M') {
-        key = CharacterKey('\r', modifiers);
-    } else if (final == 'I') {
-        key = CharacterKey('\t', modifiers);
-    } else if (final == 'X') {
-        key = CharacterKey('=', modifiers);
-    } else if (size_t at = KEYPAD_FINALS.find(static_cast<char>(final)); at != std::string_view::npos) {
-        key = CharacterKey(static_cast<unsigned char>(KEYPAD_TEXT[at]), modifiers);
+    if (const Named named = LetterKey(static_cast<char>(final)); named != Named::None) {
+        key = NamedKey(named, modifiers);
+    } else if (const Named rxvt = RxvtCursorKey(static_cast<char>(final)); rxvt != Named::None) {
+        key = NamedKey(rxvt, Modifiers{modifiers.alt, true, false});  // rxvt's Ctrl+cursor keys
+    } else if (const std::optional<char32_t> c = KeypadCharacter(static_cast<char>(final))) {
+        key = CharacterKey(*c, modifiers);
     }
     return Done(i + 1, key);
 }
@@ -533,27 +354,6 @@ void Settle(KeyDecoder& decoder, DecodedInput& out, bool timeUp) {
 }
 
 }  // namespace
-
-std::optional<uint8_t> Cp437FromUnicode(char32_t character) {
-    static const std::unordered_map<char32_t, uint8_t> table = [] {
-        std::unordered_map<char32_t, uint8_t> built;
-        for (int code = 128; code < 255; ++code) {
-            std::string_view bytes = Cp437Utf8(static_cast<uint8_t>(code));
-            char32_t c = 0;
-            const size_t length = bytes.size();
-            if (length == 2) c = ((bytes[0] & 0x1f) << 6) | (bytes[1] & 0x3f);
-            if (length == 3) c = ((bytes[0] & 0x0f) << 12) | ((bytes[1] & 0x3f) << 6) | (bytes[2] & 0x3f);
-            if (c != 0) built.emplace(c, static_cast<uint8_t>(code));
-        }
-        built.emplace(0x00a0, 255);  // no-break space
-        built.emplace(0x03b2, 225);  // Greek beta, which the PC's sharp s also stands for
-        return built;
-    }();
-    if (character >= 32 && character < 127) return static_cast<uint8_t>(character);
-    auto found = table.find(character);
-    if (found == table.end()) return std::nullopt;
-    return found->second;
-}
 
 DecodedInput DecodeInput(KeyDecoder& decoder, std::string_view bytes, int64_t nowMs) {
     DecodedInput out;

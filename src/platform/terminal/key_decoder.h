@@ -68,8 +68,3 @@ DecodedInput DecodeInput(KeyDecoder& decoder, std::string_view bytes, int64_t no
 // The moment at which DecodeInput must be called again to decide what is
 // pending (a lone Esc, say); none when nothing is pending.
 std::optional<int64_t> NextDecisionMs(const KeyDecoder& decoder);
-
-// The code page 437 character of a Unicode character; none where it has none
-// among the printable characters (the PC symbols of the control codes do not
-// count: typing one must not give a control key).
-std::optional<uint8_t> Cp437FromUnicode(char32_t character);
