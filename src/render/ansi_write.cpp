@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/terminal/console.h"
+#include "platform/terminal/pc_colours.h"
 
 namespace {
 
@@ -45,16 +46,13 @@ size_t Find(const std::string& sequence, char c, size_t from) {
 }
 
 int ConsoleForeground(int intensity, std::optional<int> ansi) {
-    static constexpr int normal[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    static constexpr int bright[8] = {8, 12, 10, 14, 9, 13, 11, 15};
     if (!ansi || *ansi < 30 || *ansi > 37) return 0;
-    return intensity == 1 ? bright[*ansi - 30] : normal[*ansi - 30];
+    return (intensity == 1 ? 8 : 0) + PcFromAnsi(*ansi - 30);
 }
 
 int ConsoleBackground(std::optional<int> ansi) {
-    static constexpr int colors[8] = {0, 4, 2, 6, 1, 5, 3, 7};
     if (!ansi || *ansi < 40 || *ansi > 47) return 0;
-    return colors[*ansi - 40];
+    return PcFromAnsi(*ansi - 40);
 }
 
 void ColorSequence(const std::string& sequence) {

@@ -1,5 +1,6 @@
 #include "render/markup.h"
 
+#include "platform/terminal/pc_colours.h"
 #include "render/ansi_write.h"
 
 int CodeColor(char codeCharacter) {
@@ -15,17 +16,10 @@ int CodeColor(char codeCharacter) {
     }
 }
 
-namespace {
-
-// PC colours number blue as bit 0 and red as bit 2; ANSI the other way round.
-int AnsiIndex(int color) { return (color & 2) | ((color & 1) << 2) | ((color & 4) >> 2); }
-
-}  // namespace
-
 std::string MakeSgr(int foreground, int background) {
     int intensity = (foreground >> 3) & 1;
-    return "\x1b[" + std::to_string(intensity) + ";" + std::to_string(30 + AnsiIndex(foreground & 7)) + ";" +
-           std::to_string(40 + AnsiIndex(background & 7)) + "m";
+    return "\x1b[" + std::to_string(intensity) + ";" + std::to_string(30 + AnsiFromPc(foreground & 7)) + ";" +
+           std::to_string(40 + AnsiFromPc(background & 7)) + "m";
 }
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/terminal/pc_colours.h"
+
 namespace {
 
 constexpr uint8_t ESC = 0x1b;
@@ -12,8 +14,6 @@ constexpr uint8_t BLINK = 0x80;
 constexpr uint8_t FOREGROUND_COLOUR = 0x07;
 constexpr uint8_t BACKGROUND_COLOUR = 0x70;
 
-// ANSI colour n is PC colour n with bits 0 and 2 swapped (ANSI 1 red is PC 4).
-constexpr uint8_t ANSI_TO_PC[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 Attribute AttributeOf(uint8_t byte) {
     return Attribute{static_cast<uint8_t>(byte & 0x0f), static_cast<uint8_t>((byte >> 4) & 0x07), (byte & BLINK) != 0};
@@ -106,11 +106,11 @@ void Graphics(DosConsole& console, int value) {
     const uint8_t foreground = a & FOREGROUND_COLOUR;
     const uint8_t background = (a & BACKGROUND_COLOUR) >> 4;
     if (value >= 30 && value <= 37) {
-        a = static_cast<uint8_t>((a & ~FOREGROUND_COLOUR) | ANSI_TO_PC[value - 30]);
+        a = static_cast<uint8_t>((a & ~FOREGROUND_COLOUR) | PcFromAnsi(value - 30));
         return;
     }
     if (value >= 40 && value <= 47) {
-        a = static_cast<uint8_t>((a & ~BACKGROUND_COLOUR) | ANSI_TO_PC[value - 40] << 4);
+        a = static_cast<uint8_t>((a & ~BACKGROUND_COLOUR) | PcFromAnsi(value - 40) << 4);
         return;
     }
     switch (value) {
