@@ -13,11 +13,16 @@ constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int INTERRUPT_SIGNALS[] = {SIGINT, SIGQUIT};
 
-// What a crash signal did before we came (the default action, or a
-// sanitizer's report), to hand the crash on to.
-struct sigaction crashBefore[NSIG];
-struct sigaction interruptsBefore[NSIG];
-bool ignoringInterrupts = false;
+// For the life of the process, never reset. The crash handler reads only
+// crashBefore, which sigaction fills as it installs that handler.
+struct SignalState {
+    // What a crash signal did before we came (the default action, or a
+    // sanitizer's report), to hand the crash on to.
+    struct sigaction crashBefore[NSIG];
+    struct sigaction interruptsBefore[NSIG];
+    bool ignoringInterrupts = false;
+};
+SignalState signalState;
 
 void OnEndingSignal(int signal) {
     ReleaseTerminalFromSignal(true);
@@ -26,7 +31,7 @@ void OnEndingSignal(int signal) {
 
 void OnCrash(int signal, siginfo_t* info, void*) {
     ReleaseTerminalFromSignal(true);
-    sigaction(signal, &crashBefore[signal], nullptr);
+    sigaction(signal, &signalState.crashBefore[signal], nullptr);
     // A fault comes back by itself when the handler returns to the faulting
     // instruction; a signal that was sent (abort, kill) has to be sent again.
     if (info == nullptr || info->si_code <= 0 || signal == SIGABRT) raise(signal);
@@ -95,23 +100,23 @@ void InstallSignalHandlers() {
         action.sa_sigaction = OnCrash;
         action.sa_mask = TerminalSignals();
         action.sa_flags = SA_SIGINFO;
-        sigaction(s, &action, &crashBefore[s]);
+        sigaction(s, &action, &signalState.crashBefore[s]);
     }
 }
 
 void IgnoreInterrupts() {
-    if (ignoringInterrupts) return;
-    ignoringInterrupts = true;
+    if (signalState.ignoringInterrupts) return;
+    signalState.ignoringInterrupts = true;
     struct sigaction ignore = {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    for (int s : INTERRUPT_SIGNALS) sigaction(s, &ignore, &interruptsBefore[s]);
+    for (int s : INTERRUPT_SIGNALS) sigaction(s, &ignore, &signalState.interruptsBefore[s]);
 }
 
 void RestoreInterrupts() {
-    if (!ignoringInterrupts) return;
-    ignoringInterrupts = false;
-    for (int s : INTERRUPT_SIGNALS) sigaction(s, &interruptsBefore[s], nullptr);
+    if (!signalState.ignoringInterrupts) return;
+    signalState.ignoringInterrupts = false;
+    for (int s : INTERRUPT_SIGNALS) sigaction(s, &signalState.interruptsBefore[s], nullptr);
 }
 
 void ResetSignalsForChild() {

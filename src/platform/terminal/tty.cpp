@@ -44,16 +44,25 @@ constexpr char WHOLE_SCREEN_SCROLLS_BYTES[] = "\x1b" "7" "\x1b[r" "\x1b" "8";
 // back are erased in the pen of the moment, which must not be the command's.
 constexpr char PLAIN_PEN_BYTES[] = "\x1b[m";
 
-struct termios foundSettings;
-struct termios rawSettings;
+// The process's one terminal, set up once and never reset: there is no
+// second terminal to start afresh on.
+struct TtyState {
+    struct termios foundSettings;
+    struct termios rawSettings;
+    int wakePipe[2] = {-1, -1};
+    struct winsize ownSize;   // the terminal's height and width, while a command is told less
+    struct winsize lentSize;  // what the command is told
+};
+TtyState tty;
+
+// The flags the signal handlers read and write, each alone: only a volatile
+// sig_atomic_t is safe to share with a handler, which may interrupt any
+// statement, so they stay out of the struct above.
 volatile sig_atomic_t settingsSaved = 0;
 volatile sig_atomic_t wanted = 0;  // the program holds the terminal (between Acquire and Release)
 volatile sig_atomic_t held = 0;    // our modes are on the terminal now
 volatile sig_atomic_t repaintRequested = 0;
-int wakePipe[2] = {-1, -1};
 volatile sig_atomic_t commandInRegion = 0;  // a command runs in the scroll region of the hand-over
-struct winsize ownSize;                     // the terminal's height and width, while a command is told less
-struct winsize lentSize;                    // what the command is told
 volatile sig_atomic_t sizeLent = 0;
 
 // Async-signal-safe: write and poll only.
@@ -86,9 +95,9 @@ void GiveSizeBack() {
     if (!sizeLent) return;
     sizeLent = 0;
     struct winsize now;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && SameSize(now, lentSize)) {
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && SameSize(now, tty.lentSize)) {
         Send(PLAIN_PEN_BYTES);
-        ioctl(STDOUT_FILENO, TIOCSWINSZ, &ownSize);
+        ioctl(STDOUT_FILENO, TIOCSWINSZ, &tty.ownSize);
     }
 }
 
@@ -112,13 +121,13 @@ void ReleaseNow(bool moveBelowScreen) {
     Send(RELEASE_BYTES);
     if (moveBelowScreen) Send(BELOW_SCREEN_BYTES);
     // TCSADRAIN, not TCSAFLUSH: keys typed ahead stay for whoever reads next.
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &foundSettings);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &tty.foundSettings);
     held = 0;
 }
 
 void AcquireNow() {
     if (held || !settingsSaved) return;
-    tcsetattr(STDIN_FILENO, TCSADRAIN, &rawSettings);
+    tcsetattr(STDIN_FILENO, TCSADRAIN, &tty.rawSettings);
     Send(ACQUIRE_BYTES);
     held = 1;
 }
@@ -147,7 +156,7 @@ private:
 
 void DrainWakePipe() {
     char buffer[64];
-    while (read(wakePipe[0], buffer, sizeof buffer) > 0) {
+    while (read(tty.wakePipe[0], buffer, sizeof buffer) > 0) {
     }
 }
 
@@ -182,12 +191,12 @@ std::string_view LocaleCodeset() {
 bool StandardStreamsAreTerminal() { return isatty(STDIN_FILENO) == 1 && isatty(STDOUT_FILENO) == 1; }
 
 bool TakeTerminal() {
-    if (tcgetattr(STDIN_FILENO, &foundSettings) != 0) return false;
-    rawSettings = foundSettings;
-    cfmakeraw(&rawSettings);
-    rawSettings.c_cc[VMIN] = 1;
-    rawSettings.c_cc[VTIME] = 0;
-    if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
+    if (tcgetattr(STDIN_FILENO, &tty.foundSettings) != 0) return false;
+    tty.rawSettings = tty.foundSettings;
+    cfmakeraw(&tty.rawSettings);
+    tty.rawSettings.c_cc[VMIN] = 1;
+    tty.rawSettings.c_cc[VTIME] = 0;
+    if (tty.wakePipe[0] < 0 && pipe2(tty.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     SignalsHeldBack quiet(true);
     settingsSaved = 1;
     wanted = 1;
@@ -211,10 +220,10 @@ void LendRowsToCommand(int rows) {
     commandInRegion = 1;
     struct winsize size;
     if (sizeLent || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row <= rows) return;
-    ownSize = size;
-    lentSize = size;
-    lentSize.ws_row = static_cast<unsigned short>(rows);
-    SetSizeQuietly(lentSize);
+    tty.ownSize = size;
+    tty.lentSize = size;
+    tty.lentSize.ws_row = static_cast<unsigned short>(rows);
+    SetSizeQuietly(tty.lentSize);
     sizeLent = 1;
 }
 
@@ -224,9 +233,9 @@ void TakeRowsBack() {
     if (!sizeLent) return;
     sizeLent = 0;
     struct winsize now;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && SameSize(now, lentSize)) {
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && SameSize(now, tty.lentSize)) {
         Send(PLAIN_PEN_BYTES);
-        SetSizeQuietly(ownSize);
+        SetSizeQuietly(tty.ownSize);
     }
 }
 
@@ -235,7 +244,7 @@ void AcquireTerminalFromSignal() {
     // Whatever ran while we were stopped may have left modes on; a repaint follows.
     Send(TERMINAL_RESET);
     if (held) {
-        tcsetattr(STDIN_FILENO, TCSADRAIN, &rawSettings);
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &tty.rawSettings);
         Send(REFRESH_BYTES);
         return;
     }
@@ -243,9 +252,9 @@ void AcquireTerminalFromSignal() {
 }
 
 void WakeFromSignal() {
-    if (wakePipe[1] < 0) return;
+    if (tty.wakePipe[1] < 0) return;
     int saved = errno;
-    ssize_t ignored = write(wakePipe[1], "w", 1);  // a full pipe wakes the wait just as well
+    ssize_t ignored = write(tty.wakePipe[1], "w", 1);  // a full pipe wakes the wait just as well
     (void)ignored;
     errno = saved;
 }
@@ -327,10 +336,10 @@ std::string TtyInput::ReadAvailable() {
 }
 
 bool TtyInput::WaitForInput(int64_t timeoutMs) {
-    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {wakePipe[0], POLLIN, 0}};
-    int ready = poll(fds, wakePipe[0] < 0 ? 1 : 2, PollTimeout(timeoutMs));
+    struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {tty.wakePipe[0], POLLIN, 0}};
+    int ready = poll(fds, tty.wakePipe[0] < 0 ? 1 : 2, PollTimeout(timeoutMs));
     if (ready <= 0) return false;  // timeout, or a signal: callers loop
-    if (wakePipe[0] >= 0 && (fds[1].revents & POLLIN)) DrainWakePipe();
+    if (tty.wakePipe[0] >= 0 && (fds[1].revents & POLLIN)) DrainWakePipe();
     if (fds[0].revents & POLLIN) return true;
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) EndOnHangUp();
     return false;
@@ -353,11 +362,11 @@ int64_t SystemClock::MonotonicMs() {
 
 void SystemClock::SleepMs(int64_t ms) {
     if (ms <= 0) return;
-    if (wakePipe[0] < 0) {
+    if (tty.wakePipe[0] < 0) {
         struct timespec pause = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1'000'000};
         nanosleep(&pause, nullptr);
         return;
     }
-    struct pollfd wake = {wakePipe[0], POLLIN, 0};
+    struct pollfd wake = {tty.wakePipe[0], POLLIN, 0};
     if (poll(&wake, 1, PollTimeout(ms)) > 0) DrainWakePipe();
 }
