@@ -542,6 +542,18 @@ TEST_F(ConsoleInput, WhileTheNoticeStandsForTheScreenClicksPointAtNothing) {
     EXPECT_TRUE(ReadInput().mouse);
 }
 
+TEST_F(ConsoleInput, AClickStillWaitingWhenTheNoticeComesIsDropped) {
+    ReportMouse(true);
+    FlushScreen();
+    host.keyboard.Type("\x1b[<0;60;5M");
+    EXPECT_FALSE(TakeBreakKey());  // read and queued, not yet taken
+    host.terminal.size = TerminalSize{24, 80};
+    FlushScreen();  // the notice: the screen the click pointed into is gone
+    host.terminal.size = TerminalSize{25, 80};
+    FlushScreen();
+    EXPECT_FALSE(ReadInput().mouse);
+}
+
 TEST_F(ConsoleInput, AHandOverEndsReportingAndTheNextOutputAsksAgain) {
     ReportMouse(true);
     FlushScreen();
