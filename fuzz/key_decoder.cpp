@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     DecodedInput out = DecodeInput(decoder, "", last + LONE_ESC_MS);
     for (const std::string& key : out.keys) CheckKey(key);
-    if (!decoder.pending.empty() || decoder.discarding || decoder.inString || NextDecisionMs(decoder)) std::abort();
+    if (!decoder.pending.empty() || decoder.mode != DecoderMode::Keys || NextDecisionMs(decoder)) std::abort();
 
     // The same keys into the line editor, from a place given by the flags.
     VirtualHost host;

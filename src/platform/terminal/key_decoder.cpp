@@ -332,25 +332,22 @@ void Settle(KeyDecoder& decoder, DecodedInput& out, bool timeUp) {
             }
             if (!step.key.empty()) out.keys.push_back(std::move(step.key));
             if (step.openString) {
-                decoder.inString = true;
-                decoder.stringEsc = static_cast<unsigned char>(rest.back()) == ESC && step.length > 2;
+                const bool endsInEsc = static_cast<unsigned char>(rest.back()) == ESC && step.length > 2;
+                decoder.mode = endsInEsc ? DecoderMode::InStringEsc : DecoderMode::InString;
             }
         } else if (timeUp) {
             used += DecideUnfinished(rest.substr(used), out);
         } else {
             if (rest.size() - used > LONGEST_SEQUENCE) {
                 used = rest.size();
-                decoder.discarding = true;
+                decoder.mode = DecoderMode::Discarding;
             }
             break;
         }
     }
     decoder.pending.erase(0, used);
-    if (timeUp && decoder.pending.empty()) {
-        decoder.discarding = false;
-        decoder.inString = false;  // a string never ended: what comes later is keys again
-        decoder.stringEsc = false;
-    }
+    // A string never ended: what comes later is keys again.
+    if (timeUp && decoder.pending.empty()) decoder.mode = DecoderMode::Keys;
 }
 
 }  // namespace
@@ -358,29 +355,29 @@ void Settle(KeyDecoder& decoder, DecodedInput& out, bool timeUp) {
 DecodedInput DecodeInput(KeyDecoder& decoder, std::string_view bytes, int64_t nowMs) {
     DecodedInput out;
     if (bytes.empty()) {
-        if ((!decoder.pending.empty() || decoder.discarding || decoder.inString) &&
+        if ((!decoder.pending.empty() || decoder.mode != DecoderMode::Keys) &&
             nowMs - decoder.lastByteMs >= LONE_ESC_MS)
             Settle(decoder, out, true);
         return out;
     }
     decoder.lastByteMs = nowMs;
     for (unsigned char byte : bytes) {
-        if (decoder.inString) {
-            if (decoder.stringEsc) {
-                decoder.stringEsc = false;
-                decoder.inString = false;
-                if (byte == '\\') continue;
-                decoder.pending += static_cast<char>(ESC);  // the Esc ended the string and starts afresh
-            } else {
-                if (byte == '\a') decoder.inString = false;
-                if (byte == ESC) decoder.stringEsc = true;
-                continue;
-            }
-        }
-        if (decoder.discarding) {
+        switch (decoder.mode) {
+        case DecoderMode::Keys: break;
+        case DecoderMode::InString:
+            if (byte == '\a') decoder.mode = DecoderMode::Keys;
+            if (byte == ESC) decoder.mode = DecoderMode::InStringEsc;
+            continue;
+        case DecoderMode::InStringEsc:
+            decoder.mode = DecoderMode::Keys;
+            if (byte == '\\') continue;
+            decoder.pending += static_cast<char>(ESC);  // the Esc ended the string and starts afresh
+            break;
+        case DecoderMode::Discarding:
             if (IsParameterByte(byte) || IsIntermediateByte(byte)) continue;
-            decoder.discarding = false;
+            decoder.mode = DecoderMode::Keys;
             if (IsFinalByte(byte)) continue;
+            break;
         }
         decoder.pending += static_cast<char>(byte);
     }
@@ -389,6 +386,6 @@ DecodedInput DecodeInput(KeyDecoder& decoder, std::string_view bytes, int64_t no
 }
 
 std::optional<int64_t> NextDecisionMs(const KeyDecoder& decoder) {
-    if (decoder.pending.empty() && !decoder.discarding && !decoder.inString) return std::nullopt;
+    if (decoder.pending.empty() && decoder.mode == DecoderMode::Keys) return std::nullopt;
     return decoder.lastByteMs + LONE_ESC_MS;
 }

@@ -42,12 +42,18 @@ struct MouseEvent {
     size_t keysBefore = 0;  // how many keys of the same DecodedInput came before it
 };
 
+// Where the decoder stands between two bytes.
+enum class DecoderMode {
+    Keys,         // bytes are keys, or the start of a sequence kept in `pending`
+    Discarding,   // inside a sequence too long to be a key, dropped up to its end
+    InString,     // inside a control string (OSC, DCS, APC, PM), dropped up to its end
+    InStringEsc,  // and its last byte was an Esc, which may begin its terminator
+};
+
 struct KeyDecoder {
-    std::string pending;         // the start of a sequence, still undecided
-    int64_t lastByteMs = 0;      // when its last byte arrived
-    bool discarding = false;     // inside a sequence too long to be a key, dropped up to its end
-    bool inString = false;       // inside a control string (OSC, DCS, APC, PM), dropped up to its end
-    bool stringEsc = false;      // and its last byte was an Esc, which may begin its terminator
+    std::string pending;     // the start of a sequence, still undecided
+    int64_t lastByteMs = 0;  // when its last byte arrived
+    DecoderMode mode = DecoderMode::Keys;
     bool reportAwaited = false;  // a cursor position report was asked for and has not come
 };
 

@@ -432,7 +432,7 @@ Decoded DecodeSplit(const std::string& bytes, const std::vector<size_t>& cuts) {
     }
     out.Add(DecodeInput(decoder, bytes.substr(from), 1000));
     out.Add(DecodeInput(decoder, "", 1000 + LONE_ESC_MS));
-    EXPECT_TRUE(decoder.pending.empty() && !decoder.inString && !decoder.discarding) << Show(bytes);
+    EXPECT_TRUE(decoder.pending.empty() && decoder.mode == DecoderMode::Keys) << Show(bytes);
     return out;
 }
 
