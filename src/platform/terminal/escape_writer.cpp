@@ -54,8 +54,8 @@ std::string Sgr(const std::vector<std::string>& parameters) {
 std::string ColourParameter(int pc, bool foreground, bool trueColor) {
     if (trueColor) {
         const uint32_t rgb = VGA_PALETTE[pc];
-        return std::string(foreground ? "38;2;" : "48;2;") + Number(rgb >> 16) + ";" + Number((rgb >> 8) & 0xFF) +
-               ";" + Number(rgb & 0xFF);
+        return std::string(foreground ? "38;2;" : "48;2;") + Number(rgb >> 16) + ";" + Number((rgb >> 8) & 0xFF) + ";" +
+               Number(rgb & 0xFF);
     }
     if (foreground) return Number((pc >= 8 ? 90 : 30) + AnsiFromPc(pc & 7));
     return Number(40 + AnsiFromPc(pc & 7));

@@ -51,9 +51,7 @@ void ClearCell(ScreenModel& screen, Place cell) {
     if (cell.row >= 1) ClearCells(screen, cell.row, cell.column, cell.column, CurrentAttribute(screen));
 }
 
-bool IsLineCharacter(const std::string& key) {
-    return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32;
-}
+bool IsLineCharacter(const std::string& key) { return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32; }
 
 }  // namespace
 

@@ -74,7 +74,8 @@ struct Painter {
                 if (options->brightSetsBold && from.foreground >= 8 && to.foreground < 8) change.push_back("22");
                 change.push_back(ColourParameter(to.foreground, true, options->trueColor));
             }
-            if (from.background != to.background) change.push_back(ColourParameter(to.background, false, options->trueColor));
+            if (from.background != to.background)
+                change.push_back(ColourParameter(to.background, false, options->trueColor));
             if (!blank) {
                 changed.foreground = to.foreground;
                 changed.blink = to.blink;
@@ -106,7 +107,8 @@ struct Painter {
 
     std::string Rewrite(int row, int column) const {
         std::string bytes;
-        for (int c = state.cursorColumn; c < column; ++c) bytes += Glyph(screen->cells[row - 1][c - 1].character, *options);
+        for (int c = state.cursorColumn; c < column; ++c)
+            bytes += Glyph(screen->cells[row - 1][c - 1].character, *options);
         return bytes;
     }
 
@@ -184,7 +186,8 @@ struct Painter {
 Attribute CommonestBackground(const ScreenModel& screen, int fromRow, int toRow) {
     int counts[8] = {};
     for (int row = fromRow; row <= toRow; ++row)
-        for (int column = 1; column <= SCREEN_COLUMNS; ++column) ++counts[screen.cells[row - 1][column - 1].attribute.background];
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column)
+            ++counts[screen.cells[row - 1][column - 1].attribute.background];
     Attribute attribute;
     attribute.background = static_cast<uint8_t>(std::max_element(counts, counts + 8) - counts);
     return attribute;
