@@ -67,4 +67,21 @@ TEST_F(FailureTrapTest, MissingStartDirectoryOfAnEntryKeepsTheProgramRunning) {
     ExpectRun(3, {1, "  Type ", 2});
 }
 
+TEST_F(FailureTrapTest, FailedSaveAfterAFailedRunEndsWithTheFatalMessage) {
+    // The run-failure handler re-arms the general trap: a later failure is
+    // fatal, not a second run failure that would start the menu again.
+    const std::string menu = MenuFile({{"Gone", "true", "C:\\GONE"}});
+    WriteFile(Dir() / "MENU.ZEL", menu);
+    MakeImmutable(Dir() / "MENU.ZEL");
+    EmptyPicture();
+    Type({keys::Enter});
+    Keys().After(3000, keys::CtrlEnter);
+    Type({keys::Esc});
+    ASSERT_TRUE(Run()) << "the failed save started the menu again";
+    EXPECT_EQ(status, 1);
+    ExpectRun(1, {1, "Fatal error... Program aborted" + Blanks(50), 7, 0});
+    for (int row = 2; row <= 25; ++row) ExpectUntouched(row, 1, 80);
+    EXPECT_EQ(ReadFile(Dir() / "MENU.ZEL"), menu);
+}
+
 }  // namespace
