@@ -9,10 +9,6 @@
 extern std::string StartDirectory;
 extern std::string StartDrive;
 
-// Carriage return and line feed: a text written through the markup ends its
-// row with it (the markup's interpreter drops the line feed).
-inline const std::string LineBreak = "\r\n";
-
 // The list window's layout. One definition for the list view and the
 // selection loop; never changed.
 constexpr int ListColumn = 51;     // column in which every list row begins

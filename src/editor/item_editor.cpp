@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "core/shared_values.h"
 #include "platform/terminal/console.h"
 #include "render/markup.h"
 #include "render/width.h"
-#include "screen/list_view.h"
 #include "store/menu_store.h"
 
 namespace {

@@ -6,6 +6,10 @@
 
 constexpr char CODE_MARK = '`';
 
+// Carriage return and line feed: a text written through the markup ends its
+// row with it (the markup's interpreter drops the line feed).
+inline const std::string LineBreak = "\r\n";
+
 // The colour number (0..15) that a code character selects; 7 for any character
 // outside the table.
 int CodeColor(char codeCharacter);

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/shared_values.h"
 #include "platform/terminal/console.h"
 #include "render/markup.h"
 

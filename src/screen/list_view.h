@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
+#include "store/menu_store.h"
+
 constexpr int LIST_ROWS = 17;
-constexpr int NAME_WIDTH = 23;
 // A row of the window is as wide as the bar: the number text and the name.
 constexpr int LIST_WIDTH = 3 + NAME_WIDTH;
 

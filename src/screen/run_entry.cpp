@@ -3,14 +3,12 @@
 #include <string>
 
 #include "core/failure_traps.h"
-#include "core/program.h"
 #include "core/shared_values.h"
 #include "platform/terminal/console.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/system.h"
 #include "render/markup.h"
-#include "screen/legend.h"
-#include "screen/list_view.h"
+#include "screen/menu_screen.h"
 #include "store/menu_store.h"
 
 namespace {
@@ -46,7 +44,5 @@ void RunEntry(int entry) {
     if (!StartDrive.empty()) RunCommand(StartDrive);
     ChangeDirectory(StartDirectory);
     ArmTrap(FailureTrap::GeneralFailureTrap);
-    ShowBackground();
-    DrawMenuList();
-    DrawLegend();
+    RebuildMenuScreen();
 }

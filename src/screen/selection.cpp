@@ -7,14 +7,13 @@
 #include <string>
 
 #include "core/clock_time.h"
-#include "core/program.h"
 #include "core/shared_values.h"
 #include "platform/terminal/console.h"
 #include "render/markup.h"
 #include "render/width.h"
 #include "screen/blanker.h"
-#include "screen/legend.h"
 #include "screen/list_view.h"
+#include "screen/menu_screen.h"
 #include "screen/run_entry.h"
 #include "store/menu_store.h"
 
@@ -173,12 +172,6 @@ public:
     MouseReportsWhileTheListWaits& operator=(const MouseReportsWhileTheListWaits&) = delete;
 };
 
-void RebuildScreen() {
-    ShowBackground();
-    DrawMenuList();
-    DrawLegend();
-}
-
 }  // namespace
 
 int SelectEntry() {
@@ -191,7 +184,7 @@ int SelectEntry() {
             const std::optional<Awaited> awaited = AwaitKey();
             if (!awaited) {
                 ScreenBlanker();
-                RebuildScreen();
+                RebuildMenuScreen();
                 lastPress = {};
                 break;
             }

@@ -13,6 +13,10 @@ constexpr int NAME_FIELD = 0;
 constexpr int COMMAND_FIELD = 80;
 constexpr int DIRECTORY_FIELD = 160;
 
+// The visible characters of a name, in the list and in the editor that cuts
+// it: its colour codes do not count.
+constexpr int NAME_WIDTH = 23;
+
 struct MenuEntry {
     std::string Name;  // may hold colour codes
     std::string Command;

@@ -1,0 +1,7 @@
+// The main cycle of the menu and its way out on Esc.
+#pragma once
+
+// Load, draw, select, edit, again; ends the program on Esc. Never returns.
+[[noreturn]] void MenuCycle();
+// The leaving screen with the restart hint; ends the program with status 0.
+[[noreturn]] void ExitScreen();

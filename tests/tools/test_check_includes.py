@@ -1,0 +1,72 @@
+#!/usr/bin/python3
+"""tools/check-includes.py on small source trees of its own: each rule broken
+once, and trees that keep them all.
+
+Usage: test_check_includes.py [MENU_BINARY]   (the binary is not used)
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+from pathlib import Path
+
+SOURCE_DIR = Path(os.environ.get("MENU_SOURCE_DIR", Path(__file__).resolve().parents[2]))
+CHECK = SOURCE_DIR / "tools" / "check-includes.py"
+
+
+def check(files):
+    """Runs the check on a tree of {path from the root: text}; its status and output."""
+    with tempfile.TemporaryDirectory() as root:
+        for name, text in files.items():
+            path = Path(root) / name
+            path.parent.mkdir(parents=True, exist_ok=True)
+            path.write_text(text)
+        done = subprocess.run([sys.executable, str(CHECK), root], capture_output=True, text=True)
+        return done.returncode, done.stdout
+
+
+def include(*names):
+    return "".join(f'#include "{name}"\n' for name in names)
+
+
+class Rules(unittest.TestCase):
+    def test_trees(self):
+        # files, then the texts the output must hold (none: the tree keeps the rules)
+        cases = [
+            ("one way down", {
+                "src/core/a.h": "", "src/core/a.cpp": include("core/a.h", "screen/b.h") + "#include <string>\n",
+                "src/screen/b.h": "", "src/screen/b.cpp": include("screen/b.h", "platform/terminal/t.h"),
+                "src/platform/terminal/t.h": "", "src/platform/dos/d.cpp": include("platform/terminal/t.h"),
+                "src/cli/version.h.in": "", "src/main.cpp": include("cli/version.h", "core/a.h"),
+            }, []),
+            ("a source and its header are one file", {
+                "src/core/a.h": include("store/s.h"), "src/core/a.cpp": include("core/a.h"),
+                "src/store/s.h": "", "src/store/s.cpp": include("store/s.h", "core/a.h"),
+            }, ["circle of files: core/a (src/core/a.h:1) -> store/s (src/store/s.cpp:2) -> core/a"]),
+            ("three files around", {
+                "src/core/p.cpp": include("screen/q.h"), "src/screen/q.cpp": include("editor/r.h"),
+                "src/screen/q.h": "", "src/editor/r.h": "", "src/editor/r.cpp": include("core/p.h"),
+                "src/core/p.h": "",
+            }, ["circle of files: core/p", "-> screen/q", "-> editor/r", "-> core/p\n"]),
+            ("the terminal reaching the DOS machine", {
+                "src/platform/terminal/t.cpp": include("platform/dos/d.h"), "src/platform/dos/d.h": "",
+            }, ["src/platform/terminal/t.cpp:1: the terminal includes the DOS machine's platform/dos/d.h"]),
+            ("the program reaching a test double", {
+                "src/platform/terminal/t.cpp": include("support/virtual_host.h"),
+                "tests/support/virtual_host.h": "",
+            }, ["src/platform/terminal/t.cpp:1: includes tests/support/virtual_host.h"]),
+            ("a name that is no file", {
+                "src/core/a.cpp": "\n" + include("core/gone.h"),
+            }, ['src/core/a.cpp:2: "core/gone.h" is no file of src/']),
+        ]
+        for title, files, expected in cases:
+            with self.subTest(title):
+                status, output = check(files)
+                self.assertEqual(status, 1 if expected else 0, output)
+                for text in expected:
+                    self.assertIn(text, output)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1])
