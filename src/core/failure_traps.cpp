@@ -2,12 +2,17 @@
 
 namespace {
 
-FailureTrap ArmedNow = FailureTrap::NoTrap;
+struct TrapRecord {
+    FailureTrap armed = FailureTrap::NoTrap;
+};
+TrapRecord record;
 
 }  // namespace
 
-void ArmTrap(FailureTrap trap) { ArmedNow = trap; }
+void ArmTrap(FailureTrap trap) { record.armed = trap; }
 
-void DisarmTrap() { ArmedNow = FailureTrap::NoTrap; }
+void DisarmTrap() { record.armed = FailureTrap::NoTrap; }
 
-FailureTrap ArmedTrap() { return ArmedNow; }
+FailureTrap ArmedTrap() { return record.armed; }
+
+void ResetTrapRecord() { record = {}; }

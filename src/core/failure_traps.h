@@ -13,3 +13,6 @@ enum class FailureTrap {
 void ArmTrap(FailureTrap trap);
 void DisarmTrap();
 FailureTrap ArmedTrap();
+
+// A run starts with no trap armed.
+void ResetTrapRecord();

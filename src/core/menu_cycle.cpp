@@ -14,6 +14,17 @@ namespace {
 
 const std::string EXIT_MESSAGE = "`2  Type `0MENU `2to re-start the `@ZEL-MENU `2program.";
 
+// The leaving screen with the restart hint; ends the program with status 0.
+[[noreturn]] void ExitScreen() {
+    ClearScreen();
+    WriteLine("");
+    WriteLine("");
+    PrintMarkup(EXIT_MESSAGE);
+    WriteLine("");
+    WriteLine("");
+    EndProgram(0);
+}
+
 }  // namespace
 
 void MenuCycle() {
@@ -24,14 +35,4 @@ void MenuCycle() {
         if (entry == 0) ExitScreen();
         EditEntry(entry);
     }
-}
-
-void ExitScreen() {
-    ClearScreen();
-    WriteLine("");
-    WriteLine("");
-    PrintMarkup(EXIT_MESSAGE);
-    WriteLine("");
-    WriteLine("");
-    EndProgram(0);
 }

@@ -3,5 +3,3 @@
 
 // Load, draw, select, edit, again; ends the program on Esc. Never returns.
 [[noreturn]] void MenuCycle();
-// The leaving screen with the restart hint; ends the program with status 0.
-[[noreturn]] void ExitScreen();

@@ -3,6 +3,7 @@
 #include <exception>
 #include <new>
 
+#include "core/failure_traps.h"
 #include "core/program_end.h"
 #include "core/shared_values.h"
 #include "core/start_up.h"
@@ -14,12 +15,12 @@
 
 namespace {
 
-// Everything a run leaves behind, so that one process can run the program again.
+// Everything a run leaves behind, so that one process can run the program
+// again: the state of each module back as it starts.
 void ResetRun() {
-    ResetFailureTraps();
-    StartDirectory.clear();
-    StartDrive.clear();
-    TopEntry = 1;
+    ResetTrapRecord();
+    ResetTrapHandling();
+    Shared = {};
     MenuTable = {};
     ResetSgrMemory();
 }

@@ -4,11 +4,6 @@
 
 #include <string>
 
-// The drive and directory at start-up, as the interpreter's CD printed them,
-// and its "X:" prefix (empty when it has none). Set once by start-up.
-extern std::string StartDirectory;
-extern std::string StartDrive;
-
 // The list window's layout. One definition for the list view and the
 // selection loop; never changed.
 constexpr int ListColumn = 51;     // column in which every list row begins
@@ -17,6 +12,14 @@ constexpr int NumberColor = 4;     // the entry number, on background 0
 constexpr int NameColor = 12;      // the colour a name starts in, on background 0
 constexpr int LastEntry = 50;      // the highest entry the window shows
 
-// The entry on the first row of the list window: 1 at start-up, then changed
-// only by the selection loop, and kept from one cycle to the next.
-extern int TopEntry;
+// What a run holds for the whole program; a run starts from `SharedValues{}`.
+struct SharedValues {
+    // The drive and directory at start-up, as the interpreter's CD printed
+    // them, and its "X:" prefix (empty when it has none). Set once by start-up.
+    std::string StartDirectory;
+    std::string StartDrive;
+    // The entry on the first row of the list window: 1 at start-up, then
+    // changed only by the selection loop, and kept from one cycle to the next.
+    int TopEntry = 1;
+};
+extern SharedValues Shared;

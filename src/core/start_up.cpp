@@ -26,14 +26,14 @@ void CaptureStartDirectory() {
     const std::optional<FailureKind> notWritten = OutputFileFailure();
     try {
         OpenTextFile(CD_FILE);
-        StartDirectory = ReadTextField();
+        Shared.StartDirectory = ReadTextField();
         CloseFile();
     } catch (const Failure&) {
         // Not what was left in the file but why it was left so: a full disk, say.
         if (notWritten) Fail(*notWritten);
         throw;
     }
-    if (notWritten || !NamesCurrentDirectory(StartDirectory)) StartDirectory = CurrentDirectory();
+    if (notWritten || !NamesCurrentDirectory(Shared.StartDirectory)) Shared.StartDirectory = CurrentDirectory();
 }
 
 std::string DrivePrefix(const std::string& directory) {
@@ -56,9 +56,9 @@ void StartUp() {
     ClearScreen();
     CaptureStartDirectory();
     ArmTrap(FailureTrap::GeneralFailureTrap);
-    StartDrive = DrivePrefix(StartDirectory);
-    // The layout values are constants of shared_values.h, LineBreak one of markup.h.
-    TopEntry = 1;
+    Shared.StartDrive = DrivePrefix(Shared.StartDirectory);
+    // The layout values are constants of shared_values.h and LineBreak one of
+    // markup.h; TopEntry is 1 in the run's fresh shared values.
     ProbeMenuFile();
     ContinueStartUp();
 }

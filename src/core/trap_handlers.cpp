@@ -14,10 +14,13 @@
 
 namespace {
 
-// Set from a caught failure until its handler clears it; a failure meanwhile
-// is not trapped.
-bool FailureState = false;
-FailureKind CaughtKind = FailureKind::IllegalFunctionCall;  // of the failure caught last
+struct Handling {
+    // Set from a caught failure until its handler clears it; a failure
+    // meanwhile is not trapped.
+    bool failureState = false;
+    FailureKind caughtKind = FailureKind::IllegalFunctionCall;  // of the failure caught last
+};
+Handling handling;
 
 constexpr long RUN_FAILURE_PAUSE = 2 * 100;  // hundredths of a second
 
@@ -26,6 +29,21 @@ const std::string MENU_READ_MESSAGE = "  Sorry, could not read the master menu f
 const std::string FATAL_MESSAGE = "Fatal error... Program aborted";
 const std::string RUN_FAILURE_MESSAGE =
     "   `$Couldn't Find or couldn't Execute that menu option.  Check its settings.";
+
+// The run-failure pause: the keyboard is not read, typed keys stay waiting,
+// and the time is counted across midnight.
+void PauseCentiseconds(long centiseconds) {
+    const long begin = Centiseconds(SecondsSinceMidnight());
+    for (;;) {
+        const long now = Centiseconds(SecondsSinceMidnight());
+        long elapsed = now - begin;
+        if (elapsed < 0) elapsed += DAY_CENTISECONDS;  // the clock fell back at midnight
+        if (elapsed >= centiseconds) return;
+        long end = begin + centiseconds;
+        if (now < begin) end -= DAY_CENTISECONDS;
+        WaitOnClock(SecondsFromCentiseconds(end));
+    }
+}
 
 [[noreturn]] void ReportUntrappedFailure(FailureKind kind) {
     SetColor(7, 0);
@@ -38,7 +56,7 @@ const std::string RUN_FAILURE_MESSAGE =
 // same: it is left as it is, and the program ends saying why.
 [[noreturn]] void UnreadableMenuEnd() {
     ClearScreen();
-    WriteLine(MENU_READ_MESSAGE + FailureKindName(CaughtKind));
+    WriteLine(MENU_READ_MESSAGE + FailureKindName(handling.caughtKind));
     WriteLine("");
     EndProgram(1);
 }
@@ -87,20 +105,19 @@ void RunFailureHandler() {
 
 ProgramWork TrapFailure(FailureKind kind) {
     const FailureTrap armed = ArmedTrap();
-    if (armed == FailureTrap::NoTrap || FailureState) ReportUntrappedFailure(kind);
-    FailureState = true;
-    CaughtKind = kind;
+    if (armed == FailureTrap::NoTrap || handling.failureState) ReportUntrappedFailure(kind);
+    handling = Handling{true, kind};
     switch (armed) {
     case FailureTrap::MissingMenuTrap:
-        FailureState = false;
+        handling.failureState = false;
         return MissingMenuHandler;
     case FailureTrap::MenuWriteTrap:
-        FailureState = false;
+        handling.failureState = false;
         return MenuWriteHandler;
     case FailureTrap::GeneralFailureTrap:
         return GeneralFailureHandler;
     case FailureTrap::RunFailureTrap:
-        FailureState = false;
+        handling.failureState = false;
         return RunFailureHandler;
     case FailureTrap::NoTrap:
         break;
@@ -108,20 +125,4 @@ ProgramWork TrapFailure(FailureKind kind) {
     ReportUntrappedFailure(kind);
 }
 
-void ResetFailureTraps() {
-    DisarmTrap();
-    FailureState = false;
-}
-
-void PauseCentiseconds(long centiseconds) {
-    const long begin = Centiseconds(SecondsSinceMidnight());
-    for (;;) {
-        const long now = Centiseconds(SecondsSinceMidnight());
-        long elapsed = now - begin;
-        if (elapsed < 0) elapsed += DAY_CENTISECONDS;  // the clock fell back at midnight
-        if (elapsed >= centiseconds) return;
-        long end = begin + centiseconds;
-        if (now < begin) end -= DAY_CENTISECONDS;
-        WaitOnClock(SecondsFromCentiseconds(end));
-    }
-}
+void ResetTrapHandling() { handling = {}; }

@@ -13,9 +13,5 @@ using ProgramWork = void (*)();
 // state is still set, ends the program at once with the untrapped report.
 ProgramWork TrapFailure(FailureKind kind);
 
-// A run starts with no trap armed and the failure state clear.
-void ResetFailureTraps();
-
-// The run-failure pause: the keyboard is not read, typed keys stay waiting,
-// and the time is counted across midnight.
-void PauseCentiseconds(long centiseconds);
+// A run starts with the failure state clear.
+void ResetTrapHandling();

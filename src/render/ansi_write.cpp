@@ -139,7 +139,7 @@ bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 
 const SgrState& SgrMemory() { return sgrMemory; }
 
-void ResetSgrMemory() { sgrMemory = SgrState{}; }
+void ResetSgrMemory() { sgrMemory = {}; }
 
 void AnsiWrite(const std::string& text) {
     bool inSequence = false;

@@ -17,7 +17,7 @@ struct SgrState {
 };
 
 const SgrState& SgrMemory();
-// Back to the program-start state 0, 0, 0 (for tests).
+// Back to the program-start state 0, 0, 0, as every run starts.
 void ResetSgrMemory();
 
 // Writes the text at the cursor and carries out its sequences. A sequence

@@ -32,7 +32,7 @@ void DrawListRow(int screenRow, int entry, const std::string& name) {
 }
 
 void DrawMenuList() {
-    const int last = std::min(TopEntry + LIST_ROWS - 1, LastEntry);
-    for (int entry = TopEntry; entry <= last; ++entry)
-        DrawListRow(ScreenRowOf(1 + entry - TopEntry), entry, MenuTable[entry].Name);
+    const int last = std::min(Shared.TopEntry + LIST_ROWS - 1, LastEntry);
+    for (int entry = Shared.TopEntry; entry <= last; ++entry)
+        DrawListRow(ScreenRowOf(1 + entry - Shared.TopEntry), entry, MenuTable[entry].Name);
 }

@@ -59,43 +59,43 @@ struct DrawnBar {
 };
 
 DrawnBar DrawBar(int highlightRow) {
-    const int entry = TopEntry - 1 + highlightRow;
+    const int entry = Shared.TopEntry - 1 + highlightRow;
     SetColor(BAR_FOREGROUND, BAR_BACKGROUND);
     MoveCursor(ScreenRowOf(highlightRow), ListColumn);
     PrintMarkup(NumberText(entry) + FitToWidth(StripCodes(MenuTable[entry].Name), NAME_WIDTH));
     const int thumbOffset = 1 + entry / 3;
     MoveCursor(thumbOffset + ListRowOffset, THUMB_COLUMN);
     PrintMarkup(THUMB);
-    return DrawnBar{highlightRow, TopEntry, entry, MenuTable[entry].Name, thumbOffset};
+    return DrawnBar{highlightRow, Shared.TopEntry, entry, MenuTable[entry].Name, thumbOffset};
 }
 
 // The movement rules of the key table, applied to the window and the bar's row.
 void Move(KeyAction action, int& highlightRow, DrawnBar& bar) {
     switch (action) {
     case KeyAction::PageUp:
-        TopEntry = std::max(TopEntry - LIST_ROWS, 1);
+        Shared.TopEntry = std::max(Shared.TopEntry - LIST_ROWS, 1);
         break;
     case KeyAction::PageDown:
-        TopEntry = std::min(TopEntry + LIST_ROWS, MAX_TOP_ENTRY);
+        Shared.TopEntry = std::min(Shared.TopEntry + LIST_ROWS, MAX_TOP_ENTRY);
         break;
     case KeyAction::Home:
     case KeyAction::End:
         // The old row is repainted with what the new window shows there.
-        TopEntry = action == KeyAction::Home ? 1 : MAX_TOP_ENTRY;
-        bar.repaintEntry = TopEntry + highlightRow - 1;
+        Shared.TopEntry = action == KeyAction::Home ? 1 : MAX_TOP_ENTRY;
+        bar.repaintEntry = Shared.TopEntry + highlightRow - 1;
         bar.repaintName = MenuTable[bar.repaintEntry].Name;
         highlightRow = action == KeyAction::Home ? 1 : LIST_ROWS;
         break;
     case KeyAction::Up:
         if (--highlightRow < 1) {
             highlightRow = 1;
-            TopEntry = std::max(TopEntry - 1, 1);
+            Shared.TopEntry = std::max(Shared.TopEntry - 1, 1);
         }
         break;
     case KeyAction::Down:
         if (++highlightRow > LIST_ROWS) {
             highlightRow = LIST_ROWS;
-            TopEntry = std::min(TopEntry + 1, MAX_TOP_ENTRY);
+            Shared.TopEntry = std::min(Shared.TopEntry + 1, MAX_TOP_ENTRY);
         }
         break;
     case KeyAction::Edit:
@@ -153,7 +153,7 @@ MouseStep StepOf(const MouseEvent& mouse, int64_t atMs, int highlightRow, LastPr
     if (mouse.button == MouseButton::WheelDown) return {KeyAction::Down, std::nullopt};
     const std::optional<int> row = WindowRowAt(mouse.row, mouse.column);
     if (!row) return {};
-    const int entry = TopEntry - 1 + *row;
+    const int entry = Shared.TopEntry - 1 + *row;
     if (mouse.button == MouseButton::Right) return {KeyAction::Edit, row};
     if (mouse.button != MouseButton::Left) return {};
     if (*row == highlightRow && before.entry == entry && atMs - before.atMs <= DOUBLE_CLICK_MS)
@@ -200,8 +200,8 @@ int SelectEntry() {
                 action = ActionOf(awaited->key);
                 if (action) Move(*action, highlightRow, bar);
             }
-            if (TopEntry != bar.top) DrawMenuList();
-            if (highlightRow != bar.row || TopEntry != bar.top) {
+            if (Shared.TopEntry != bar.top) DrawMenuList();
+            if (highlightRow != bar.row || Shared.TopEntry != bar.top) {
                 DrawListRow(ScreenRowOf(bar.row), bar.repaintEntry, bar.repaintName);
                 MoveCursor(bar.thumbOffset + ListRowOffset, THUMB_COLUMN);
                 PrintMarkup(ERASED_THUMB);
@@ -212,7 +212,7 @@ int SelectEntry() {
                 }
                 break;
             }
-            const int highlightEntry = TopEntry - 1 + highlightRow;
+            const int highlightEntry = Shared.TopEntry - 1 + highlightRow;
             if (action == KeyAction::Edit) {
                 SetColor(7, 0);
                 return highlightEntry;

@@ -231,8 +231,8 @@ TEST_F(MenuFilesTest, TheFirstFieldOfCdDatIsReadAsItComesBack) {
     Host().commands.action = action;
     Type({keys::Down});
     EXPECT_FALSE(Run());
-    EXPECT_EQ(StartDirectory, "\\MENU");
-    EXPECT_EQ(StartDrive, "");
+    EXPECT_EQ(Shared.StartDirectory, "\\MENU");
+    EXPECT_EQ(Shared.StartDrive, "");
 }
 
 }  // namespace

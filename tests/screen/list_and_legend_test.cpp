@@ -18,7 +18,7 @@ protected:
         TheScreen() = ScreenModel{};
         ResetSgrMemory();
         MenuTable = {};
-        TopEntry = 1;
+        Shared.TopEntry = 1;
     }
 };
 
@@ -54,7 +54,7 @@ TEST_F(MenuScreenTest, ListShowsSeventeenEntriesFromTopEntryInTheirColours) {
 
 TEST_F(MenuScreenTest, WindowFromTopEntry34ShowsTheLastSeventeen) {
     for (int e = 1; e <= 50; ++e) MenuTable[e].Name = "E" + std::to_string(e);
-    TopEntry = 34;
+    Shared.TopEntry = 34;
     DrawMenuList();
     ExpectRow(3, {{51, "34.", 4}, {54, "E34" + Blanks(20), 12}});
     ExpectRow(19, {{51, "50.", 4}, {54, "E50" + Blanks(20), 12}});

@@ -39,7 +39,8 @@ protected:
         EXPECT_FALSE(Run());
         const CapturingTerminal& terminal = Host().terminal;
         const size_t last = terminal.writeSizes.back();
-        return {TheScreen(), TopEntry, terminal.written.substr(terminal.written.size() - last), Host().commands.lines};
+        return {TheScreen(), Shared.TopEntry, terminal.written.substr(terminal.written.size() - last),
+                Host().commands.lines};
     }
     Outcome RunKeys(const std::vector<std::string>& sequence) {
         std::vector<std::pair<int64_t, std::string>> script;
