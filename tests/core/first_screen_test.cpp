@@ -96,14 +96,17 @@ TEST_F(FirstScreenTest, EmptyMenuFileListsEntriesOfZeroCharacters) {
 }
 
 TEST_F(FirstScreenTest, EveryRunStartsAfresh) {
-    // The window and the trap state of one run do not leak into the next.
-    WriteMenu({});
+    // The window, the trap state and the colour memory of one run do not leak
+    // into the next. Entry 2's sequence names no colour: it takes them from the
+    // memory, which starts at 0, 0 (the first run's exit text left it 32 on 40).
+    WriteMenu({{}, {"\x1b[1mX", "", ""}});
     EmptyPicture();
     Type({keys::End, keys::Esc});
     ASSERT_TRUE(Run());
     NewHost(TEN_O_CLOCK);
     EXPECT_FALSE(Run());
     ExpectBar(3, "1.");
+    ExpectRun(4, {54, "X", 0, 0});
     ExpectRow(19, {{51, "17.", 4}});
 }
 
