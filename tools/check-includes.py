@@ -3,6 +3,7 @@
 
 A header and its source count as one file. The rules:
 - no circle of files: following the includes from any file never leads back to it;
+- platform/ includes nothing above it: it is the bottom of the program;
 - platform/terminal never includes platform/dos: the terminal knows nothing of
   the DOS machine that runs on it;
 - nothing in src/ includes a file of tests/: the doubles stay out of the program.
@@ -53,6 +54,8 @@ def read_graph(root):
             target = unit_of(name)
             if target != unit:
                 edges.setdefault(target, where)
+            if unit.startswith("platform/") and not target.startswith("platform/"):
+                problems.append(f"{where}: the platform includes {name} from above it")
             if unit.startswith("platform/terminal/") and target.startswith("platform/dos/"):
                 problems.append(f"{where}: the terminal includes the DOS machine's {name}")
     return graph, problems

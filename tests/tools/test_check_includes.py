@@ -49,6 +49,9 @@ class Rules(unittest.TestCase):
                 "src/screen/q.h": "", "src/editor/r.h": "", "src/editor/r.cpp": include("core/p.h"),
                 "src/core/p.h": "",
             }, ["circle of files: core/p", "-> screen/q", "-> editor/r", "-> core/p\n"]),
+            ("the platform reaching above it", {
+                "src/platform/dos/d.cpp": include("store/s.h"), "src/store/s.h": "",
+            }, ["src/platform/dos/d.cpp:1: the platform includes store/s.h from above it"]),
             ("the terminal reaching the DOS machine", {
                 "src/platform/terminal/t.cpp": include("platform/dos/d.h"), "src/platform/dos/d.h": "",
             }, ["src/platform/terminal/t.cpp:1: the terminal includes the DOS machine's platform/dos/d.h"]),
