@@ -10,35 +10,35 @@ namespace {
 // MenuCommandLine, a case in ReadMenuCommandLine, and its line in HelpText
 // and in the manual page.
 constexpr std::array MENU_OPTIONS = {
-    OptionSpec{"help", OptionArgument::None},
-    OptionSpec{"version", OptionArgument::None},
-    OptionSpec{"export", OptionArgument::Optional},
-    OptionSpec{"import", OptionArgument::Required},
-    OptionSpec{"no-mouse", OptionArgument::None},
+    KnownOption{"help", OptionArgument::None},
+    KnownOption{"version", OptionArgument::None},
+    KnownOption{"export", OptionArgument::Optional},
+    KnownOption{"import", OptionArgument::Required},
+    KnownOption{"no-mouse", OptionArgument::None},
 };
 
 // `word` is the option as typed, for the message.
-const OptionSpec* FindOption(std::span<const OptionSpec> table, const std::string& name, const std::string& word,
+const KnownOption* FindOption(std::span<const KnownOption> table, const std::string& name, const std::string& word,
                              std::string& error) {
-    std::vector<const OptionSpec*> matches;
-    for (const OptionSpec& spec : table) {
-        const std::string full = spec.name;
-        if (full == name) return &spec;
-        if (full.compare(0, name.size(), name) == 0) matches.push_back(&spec);
+    std::vector<const KnownOption*> matches;
+    for (const KnownOption& option : table) {
+        const std::string full = option.name;
+        if (full == name) return &option;
+        if (full.compare(0, name.size(), name) == 0) matches.push_back(&option);
     }
     if (matches.size() == 1) return matches.front();
     if (matches.empty()) {
         error = "unrecognized option '" + word + "'";
     } else {
         error = "option '--" + name + "' is ambiguous; possibilities:";
-        for (const OptionSpec* spec : matches) error += std::string(" '--") + spec->name + "'";
+        for (const KnownOption* option : matches) error += std::string(" '--") + option->name + "'";
     }
     return nullptr;
 }
 
 }  // namespace
 
-ParsedCommandLine ParseCommandLine(std::span<const OptionSpec> table, const std::vector<std::string>& words) {
+ParsedCommandLine ParseCommandLine(std::span<const KnownOption> table, const std::vector<std::string>& words) {
     ParsedCommandLine parsed;
     bool optionsEnded = false;
     for (size_t i = 0; i < words.size(); ++i) {
@@ -53,17 +53,17 @@ ParsedCommandLine ParseCommandLine(std::span<const OptionSpec> table, const std:
         } else {
             const size_t equals = word.find('=');
             const std::string name = word.substr(2, equals == std::string::npos ? std::string::npos : equals - 2);
-            const OptionSpec* spec = FindOption(table, name, word, parsed.error);
-            if (spec == nullptr) return parsed;
-            GivenOption given{spec->name, equals != std::string::npos, ""};
+            const KnownOption* option = FindOption(table, name, word, parsed.error);
+            if (option == nullptr) return parsed;
+            GivenOption given{option->name, equals != std::string::npos, ""};
             if (given.hasArgument) given.argument = word.substr(equals + 1);
-            if (given.hasArgument && spec->argument == OptionArgument::None) {
-                parsed.error = std::string("option '--") + spec->name + "' doesn't allow an argument";
+            if (given.hasArgument && option->argument == OptionArgument::None) {
+                parsed.error = std::string("option '--") + option->name + "' doesn't allow an argument";
                 return parsed;
             }
-            if (!given.hasArgument && spec->argument == OptionArgument::Required) {
+            if (!given.hasArgument && option->argument == OptionArgument::Required) {
                 if (i + 1 == words.size()) {
-                    parsed.error = std::string("option '--") + spec->name + "' requires an argument";
+                    parsed.error = std::string("option '--") + option->name + "' requires an argument";
                     return parsed;
                 }
                 given.hasArgument = true;

@@ -10,7 +10,7 @@
 
 enum class OptionArgument { None, Required, Optional };
 
-struct OptionSpec {
+struct KnownOption {
     const char* name;  // without the leading "--"
     OptionArgument argument;
 };
@@ -28,7 +28,7 @@ struct ParsedCommandLine {
 };
 
 // Pure: reads the words after the program's name against the table.
-ParsedCommandLine ParseCommandLine(std::span<const OptionSpec> table, const std::vector<std::string>& words);
+ParsedCommandLine ParseCommandLine(std::span<const KnownOption> table, const std::vector<std::string>& words);
 
 enum class MenuAction { RunMenu, ShowHelp, ShowVersion, UsageError, ExportText, ImportText };
 

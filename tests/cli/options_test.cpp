@@ -13,10 +13,10 @@ using Words = std::vector<std::string>;
 // The parser against a table with every kind of argument, as options to come
 // will have them.
 constexpr std::array TABLE = {
-    OptionSpec{"help", OptionArgument::None},
-    OptionSpec{"export", OptionArgument::Optional},
-    OptionSpec{"exit-code", OptionArgument::None},
-    OptionSpec{"import", OptionArgument::Required},
+    KnownOption{"help", OptionArgument::None},
+    KnownOption{"export", OptionArgument::Optional},
+    KnownOption{"exit-code", OptionArgument::None},
+    KnownOption{"import", OptionArgument::Required},
 };
 
 // An option as given, written "name" or "name=argument" for a short table.

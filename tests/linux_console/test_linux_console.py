@@ -383,9 +383,9 @@ def start_machine(work, kernel_path, initramfs):
 
 def picture_cells():
     """The demo picture as its maker draws it: (code page 437 byte, fg, bg) or None."""
-    spec = importlib.util.spec_from_file_location("make_picture", os.path.join(SOURCE, "tools", "make-picture.py"))
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    maker = importlib.util.spec_from_file_location("make_picture", os.path.join(SOURCE, "tools", "make-picture.py"))
+    module = importlib.util.module_from_spec(maker)
+    maker.loader.exec_module(module)
     return module.draw().cells
 
 

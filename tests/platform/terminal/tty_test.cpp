@@ -284,14 +284,21 @@ void SizeTerminal(int fd, int rows, int columns) {
     ioctl(fd, TIOCSWINSZ, &size);
 }
 
+// In the pty's child: a terminal of rows x columns, taken, then handed to a
+// command that is told the console's 24 rows. False when it cannot be taken.
+bool HandToACommandOf24Rows(int rows, int columns) {
+    SizeTerminal(ptyMaster, rows, columns);
+    InstallSignalHandlers();
+    if (!TakeTerminal()) return false;
+    TtyTerminal().Release();
+    LendRowsToCommand(24);
+    return true;
+}
+
 TEST(Tty, ACommandIsToldTheScrollingRowsAndTheHeightComesBackWithoutARepaint) {
     ChildEnd end = RunOnPty([] {
-        SizeTerminal(ptyMaster, 25, 100);
-        InstallSignalHandlers();
-        if (!TakeTerminal()) return 10;
+        if (!HandToACommandOf24Rows(25, 100)) return 10;
         TtyTerminal terminal;
-        terminal.Release();
-        LendRowsToCommand(24);
         if (!SizeIs(24, 100)) return 11;
         TakeRowsBack();
         if (!SizeIs(25, 100)) return 12;
@@ -307,12 +314,8 @@ TEST(Tty, ACommandIsToldTheScrollingRowsAndTheHeightComesBackWithoutARepaint) {
 
 TEST(Tty, TheCommandsPenIsPutDownBeforeTheHeightGoesBack) {
     ChildEnd end = RunOnPty([] {
-        SizeTerminal(ptyMaster, 25, 80);
-        InstallSignalHandlers();
-        if (!TakeTerminal()) return 10;
+        if (!HandToACommandOf24Rows(25, 80)) return 10;
         TtyTerminal terminal;
-        terminal.Release();
-        LendRowsToCommand(24);
         terminal.Write("\x1b[44m");  // a command that ends with a blue pen
         TakeRowsBack();
         if (!SizeIs(25, 80)) return 11;
@@ -327,12 +330,8 @@ TEST(Tty, TheCommandsPenIsPutDownBeforeTheHeightGoesBack) {
 
 TEST(Tty, AResizeWhileACommandRunsStandsAndAsksForARepaint) {
     ChildEnd end = RunOnPty([] {
-        SizeTerminal(ptyMaster, 25, 80);
-        InstallSignalHandlers();
-        if (!TakeTerminal()) return 10;
+        if (!HandToACommandOf24Rows(25, 80)) return 10;
         TtyTerminal terminal;
-        terminal.Release();
-        LendRowsToCommand(24);
         SizeTerminal(ptyMaster, 40, 120);  // the user's window, resized
         TakeRowsBack();
         if (!SizeIs(40, 120)) return 11;
@@ -343,12 +342,8 @@ TEST(Tty, AResizeWhileACommandRunsStandsAndAsksForARepaint) {
 
 TEST(Tty, AnEndingSignalWhileACommandIsToldFewerRowsGivesTheHeightBack) {
     ChildEnd end = RunOnPty([] {
-        SizeTerminal(ptyMaster, 25, 80);
-        InstallSignalHandlers();
-        if (!TakeTerminal()) return 10;
+        if (!HandToACommandOf24Rows(25, 80)) return 10;
         TtyTerminal terminal;
-        terminal.Release();
-        LendRowsToCommand(24);
         if (!SizeIs(24, 80)) return 11;
         // The size is read by a child that outlives this process's end (and
         // the hang-up that comes with it).
