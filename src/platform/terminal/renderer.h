@@ -5,17 +5,9 @@
 #include <string>
 
 #include "platform/host.h"
+#include "platform/terminal/render_options.h"
 #include "platform/terminal/screen_model.h"
 #include "platform/terminal/shown_screen.h"
-
-struct RenderOptions {
-    bool utf8 = true;        // code page 437 as UTF-8; otherwise the ASCII stand-in
-    bool trueColor = false;  // the exact VGA palette as 24-bit colour
-    // An erase (clear, scroll) fills with the background in force; otherwise
-    // it leaves the terminal's own background, and every cell is written.
-    bool erasePaints = true;
-    bool brightSetsBold = false;  // SGR 90-97 also set bold until SGR 0 or 22 (the Linux console)
-};
 
 // The bytes that bring the terminal from what it shows to the model, and the
 // model's change marks reset. With showCursor the cursor is left visible at the
