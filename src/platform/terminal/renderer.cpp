@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/cursor_moves.h"
 #include "platform/terminal/escape_writer.h"
+#include "platform/terminal/pen_changes.h"
 
 namespace {
 
@@ -30,19 +32,12 @@ std::string_view Glyph(uint8_t code, const RenderOptions& options) {
     return std::string_view(&ascii[code], 1);
 }
 
-bool IsBlank(uint8_t code) { return code == ' ' || code == 0 || code == 255; }
-
-// A blank shows only its background, so its foreground and blink are free.
+// Whether the terminal shows the two alike: a blank's foreground and blink do not show.
 bool SameLook(const Cell& a, const Cell& b, const RenderOptions& options) {
     if (a == b) return true;
     if (Glyph(a.character, options) != Glyph(b.character, options)) return false;
     if (IsBlank(a.character)) return a.attribute.background == b.attribute.background;
     return a.attribute == b.attribute;
-}
-
-bool PenDraws(const Attribute& pen, const Cell& cell) {
-    if (IsBlank(cell.character)) return pen.background == cell.attribute.background;
-    return pen == cell.attribute;
 }
 
 // One render's view of the terminal, with the bytes that got it there.
@@ -52,43 +47,12 @@ struct Painter {
     const RenderOptions* options;
     std::string out;
 
-    // The cheapest SGR from the colours in force to ones that draw `cell`.
     void SetPen(const Cell& cell) {
-        const Attribute& to = cell.attribute;
-        if (state.attributeKnown && PenDraws(state.attribute, cell)) return;
-        const bool blank = IsBlank(cell.character);
-        // A full setting, starting from a reset since a host command may have
-        // left bold or reverse in force.
-        std::vector<std::string> full = {"0", ColourParameter(to.foreground, true, options->trueColor),
-                                         ColourParameter(to.background, false, options->trueColor)};
-        if (to.blink) full.push_back("5");
-        std::string best = Sgr(full);
-        Attribute result = to;
-        if (state.attributeKnown) {
-            const Attribute& from = state.attribute;
-            std::vector<std::string> change;
-            Attribute changed = from;
-            if (!blank && from.blink != to.blink) change.push_back(to.blink ? "5" : "25");
-            if (!blank && from.foreground != to.foreground) {
-                // 30-37 alone would keep the bold that 90-97 set.
-                if (options->brightSetsBold && from.foreground >= 8 && to.foreground < 8) change.push_back("22");
-                change.push_back(ColourParameter(to.foreground, true, options->trueColor));
-            }
-            if (from.background != to.background)
-                change.push_back(ColourParameter(to.background, false, options->trueColor));
-            if (!blank) {
-                changed.foreground = to.foreground;
-                changed.blink = to.blink;
-            }
-            changed.background = to.background;
-            const std::string incremental = Sgr(change);
-            if (incremental.size() <= best.size()) {
-                best = incremental;
-                result = changed;
-            }
-        }
-        out += best;
-        state.attribute = result;
+        const std::optional<Attribute> inForce =
+            state.attributeKnown ? std::optional<Attribute>(state.attribute) : std::nullopt;
+        const PenChange change = CheapestPen(inForce, cell, *options);
+        out += change.bytes;
+        state.attribute = change.pen;
         state.attributeKnown = true;
     }
 
