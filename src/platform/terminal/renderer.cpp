@@ -206,6 +206,27 @@ void ResetChangeMarks(ScreenModel& screen) {
     screen.beepsSinceFlush = 0;
 }
 
+// The words of `text` in lines of at most `columns`; a word wider than that is cut.
+std::vector<std::string> WrapWords(std::string_view text, int columns) {
+    std::vector<std::string> lines;
+    std::string line;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(' ', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string word(text.substr(start, end - start));
+        start = end + 1;
+        if (static_cast<int>(word.size()) > columns) word.resize(columns);
+        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > columns) {
+            lines.push_back(line);
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    lines.push_back(line);
+    return lines;
+}
+
 }  // namespace
 
 std::string RenderChanges(ShownScreen& shown, ScreenModel& screen, const RenderOptions& options, bool showCursor) {
@@ -253,24 +274,7 @@ std::string RenderChanges(ShownScreen& shown, ScreenModel& screen, const RenderO
 
 std::string RenderTooSmallNotice(TerminalSize size, const RenderOptions&) {
     const int rows = std::max(size.rows, 1), columns = std::max(size.columns, 1);
-    // The notice's words, wrapped to the width; a word wider than the
-    // terminal is cut.
-    std::vector<std::string> lines;
-    std::string line;
-    size_t start = 0;
-    while (start < TOO_SMALL_NOTICE.size()) {
-        size_t end = TOO_SMALL_NOTICE.find(' ', start);
-        if (end == std::string_view::npos) end = TOO_SMALL_NOTICE.size();
-        std::string word(TOO_SMALL_NOTICE.substr(start, end - start));
-        start = end + 1;
-        if (static_cast<int>(word.size()) > columns) word.resize(columns);
-        if (!line.empty() && static_cast<int>(line.size() + 1 + word.size()) > columns) {
-            lines.push_back(line);
-            line.clear();
-        }
-        line += (line.empty() ? "" : " ") + word;
-    }
-    lines.push_back(line);
+    std::vector<std::string> lines = WrapWords(TOO_SMALL_NOTICE, columns);
     if (static_cast<int>(lines.size()) > rows) lines.resize(rows);
 
     std::string out(HIDE_CURSOR);
