@@ -13,8 +13,8 @@ PenChange CheapestPen(const std::optional<Attribute>& inForce, const Cell& cell,
     std::vector<std::string> full = {"0", ColourParameter(to.foreground, true, options.trueColor),
                                      ColourParameter(to.background, false, options.trueColor)};
     if (to.blink) full.push_back("5");
-    PenChange best{Sgr(full), to};
-    if (!inForce) return best;
+    std::string setting = Sgr(full);
+    if (!inForce) return {std::move(setting), to};
     const Attribute& from = *inForce;
     std::vector<std::string> change;
     Attribute changed = from;
@@ -31,6 +31,6 @@ PenChange CheapestPen(const std::optional<Attribute>& inForce, const Cell& cell,
     }
     changed.background = to.background;
     std::string incremental = Sgr(change);
-    if (incremental.size() <= best.bytes.size()) best = {std::move(incremental), changed};
-    return best;
+    if (incremental.size() <= setting.size()) return {std::move(incremental), changed};
+    return {std::move(setting), to};
 }

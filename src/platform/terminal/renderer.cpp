@@ -48,6 +48,8 @@ struct Painter {
     std::string out;
 
     void SetPen(const Cell& cell) {
+        // Most cells are drawn in the pen in force: those cost no call.
+        if (state.attributeKnown && PenDraws(state.attribute, cell)) return;
         const std::optional<Attribute> inForce =
             state.attributeKnown ? std::optional<Attribute>(state.attribute) : std::nullopt;
         const PenChange change = CheapestPen(inForce, cell, *options);
