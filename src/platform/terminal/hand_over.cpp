@@ -3,7 +3,7 @@
 
 #include "platform/terminal/console_state.h"
 #include "platform/terminal/escape_writer.h"
-#include "platform/terminal/keyboard.h"
+#include "platform/terminal/key_queue.h"
 #include "platform/terminal/terminal_reset.h"
 
 namespace {

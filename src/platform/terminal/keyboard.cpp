@@ -1,72 +1,14 @@
 // Keys and mouse reports, from the terminal's bytes to the program.
-#include "platform/terminal/keyboard.h"
-
 #include <algorithm>
 
 #include "platform/terminal/console_state.h"
+#include "platform/terminal/key_queue.h"
 
 namespace {
 
 constexpr char CTRL_C = '\x03';  // a key in raw mode, not a signal
 
-ConsoleEvent TakeInputEvent() {
-    ConsoleState& console = Console();
-    if (console.inputs.empty()) GatherInput();
-    if (console.inputs.empty()) return {};
-    ConsoleEvent input = std::move(console.inputs.front());
-    console.inputs.pop_front();
-    return input;
-}
-
 }  // namespace
-
-// Mouse reports keep their place among the keys. They are dropped when
-// nobody asked for them, and while the terminal shows the notice instead of
-// the screen they would point into.
-void TakeInput(std::string_view bytes, int64_t nowMs) {
-    ConsoleState& console = Console();
-    DecodedInput decoded = DecodeInput(console.decoder, bytes, nowMs);
-    size_t mouse = 0;
-    const bool mouseTaken = console.mouseWanted && !console.noticeShown;
-    for (size_t k = 0; k <= decoded.keys.size(); ++k) {
-        for (; mouse < decoded.mouse.size() && decoded.mouse[mouse].keysBefore == k; ++mouse)
-            if (mouseTaken) console.inputs.push_back(ConsoleEvent{"", decoded.mouse[mouse], nowMs});
-        if (k < decoded.keys.size())
-            console.inputs.push_back(ConsoleEvent{std::move(decoded.keys[k]), std::nullopt, 0});
-    }
-    for (const CursorReport& report : decoded.reports) console.cursorReports.push_back(report);
-}
-
-void DropMouseReports() {
-    std::erase_if(Console().inputs, [](const ConsoleEvent& input) { return input.mouse.has_value(); });
-}
-
-void GatherInput() {
-    const Host& host = CurrentHost();
-    if (host.input == nullptr || host.clock == nullptr) return;
-    std::string bytes = host.input->ReadAvailable();
-    TakeInput(bytes, host.clock->MonotonicMs());
-}
-
-int64_t MsUntilDecision() {
-    std::optional<int64_t> at = NextDecisionMs(Console().decoder);
-    if (!at) return -1;
-    return std::max<int64_t>(*at - CurrentHost().clock->MonotonicMs(), 0);
-}
-
-int64_t Shorter(int64_t a, int64_t b) {
-    if (a < 0) return b;
-    if (b < 0) return a;
-    return std::min(a, b);
-}
-
-// Whoever reads keys alone has no use for mouse reports.
-std::string TakeKey() {
-    for (;;) {
-        ConsoleEvent input = TakeInputEvent();
-        if (!input.mouse) return std::move(input.key);
-    }
-}
 
 std::string ReadKey() {
     std::string key = TakeKey();

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "platform/terminal/console_state.h"
-#include "platform/terminal/keyboard.h"
+#include "platform/terminal/key_queue.h"
 
 namespace {
 

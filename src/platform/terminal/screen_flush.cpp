@@ -1,7 +1,7 @@
 // FlushScreen: when and how the screen model reaches the terminal. It is
 // called only when the program is about to wait.
 #include "platform/terminal/console_state.h"
-#include "platform/terminal/keyboard.h"
+#include "platform/terminal/key_queue.h"
 #include "platform/terminal/renderer.h"
 
 namespace {

@@ -6,12 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/console.h"
+
 // Decodes bytes that arrived at nowMs into the queue; "" decides what is
 // pending once its time is up.
 void TakeInput(std::string_view bytes, int64_t nowMs);
 // Everything the keyboard has sent so far, decoded; an Esc whose time is up decided.
 void GatherInput();
 void DropMouseReports();
+// The next key or mouse report, taken out of the queue; both empty when none has come.
+ConsoleEvent TakeInputEvent();
 // The next key, taken out of the queue; "" when none has come. Mouse reports
 // on the way are dropped.
 std::string TakeKey();
