@@ -10,10 +10,10 @@
 #include <fstream>
 #include <string>
 
-#include "platform/terminal/console.h"
 #include "platform/dos/dos_console_driver.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/system.h"
+#include "platform/terminal/screen_model.h"
 
 namespace {
 

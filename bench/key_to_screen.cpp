@@ -7,8 +7,10 @@
 
 #include <string>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/screen_flush.h"
 #include "support/virtual_host.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
 #include "render/ansi_write.h"
 #include "render/markup.h"
 #include "render/width.h"

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/line_editor.h"
+#include "platform/terminal/screen_model.h"
 #include "support/virtual_host.h"
 
 namespace {

@@ -5,8 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/terminal/console.h"
 #include "platform/failure.h"
+#include "platform/terminal/console_output.h"
+#include "platform/terminal/screen_model.h"
 #include "render/ansi_write.h"
 #include "render/markup.h"
 

@@ -9,8 +9,8 @@
 #include "cli/options.h"
 #include "core/menu_text_commands.h"
 #include "core/program.h"
-#include "platform/terminal/console.h"
 #include "platform/dos/host_commands.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/terminal/real_terminal_program.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "core/program_end.h"
 #include "editor/item_editor.h"
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
 #include "render/markup.h"
 #include "screen/menu_screen.h"
 #include "screen/selection.h"

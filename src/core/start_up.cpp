@@ -9,7 +9,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/system.h"
 #include "platform/failure.h"
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
 #include "store/menu_store.h"
 
 namespace {

@@ -7,8 +7,9 @@
 #include "core/menu_cycle.h"
 #include "core/program_end.h"
 #include "core/start_up.h"
-#include "platform/terminal/console.h"
 #include "platform/dos/system.h"
+#include "platform/terminal/console_clock.h"
+#include "platform/terminal/console_output.h"
 #include "render/markup.h"
 #include "store/menu_store.h"
 

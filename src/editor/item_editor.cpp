@@ -2,7 +2,10 @@
 
 #include <string>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_clock.h"
+#include "platform/terminal/console_output.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/line_editor.h"
 #include "render/markup.h"
 #include "render/width.h"
 #include "store/menu_store.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
 #include "platform/terminal/pc_colours.h"
 
 namespace {

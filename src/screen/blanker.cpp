@@ -2,7 +2,11 @@
 
 #include <string>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_clock.h"
+#include "platform/terminal/console_event.h"
+#include "platform/terminal/console_output.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/keyboard.h"
 #include "render/markup.h"
 
 namespace {

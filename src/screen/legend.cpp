@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
 #include "render/markup.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/shared_values.h"
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
 #include "render/markup.h"
 #include "render/width.h"
 #include "store/menu_store.h"

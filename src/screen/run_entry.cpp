@@ -4,9 +4,9 @@
 
 #include "core/failure_traps.h"
 #include "core/shared_values.h"
-#include "platform/terminal/console.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/system.h"
+#include "platform/terminal/console_output.h"
 #include "render/markup.h"
 #include "screen/menu_screen.h"
 #include "store/menu_store.h"

@@ -8,7 +8,11 @@
 
 #include "core/clock_time.h"
 #include "core/shared_values.h"
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_clock.h"
+#include "platform/terminal/console_event.h"
+#include "platform/terminal/console_output.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/keyboard.h"
 #include "render/markup.h"
 #include "render/width.h"
 #include "screen/blanker.h"

@@ -1,8 +1,8 @@
 #include "store/menu_store.h"
 
 #include "core/failure_traps.h"
-#include "platform/terminal/console.h"
 #include "platform/dos/system.h"
+#include "platform/terminal/console_output.h"
 
 std::array<MenuEntry, MENU_CAPACITY + 1> MenuTable;
 

@@ -1,4 +1,5 @@
 // The traps' texts, rows and colours, and the statuses the program ends with.
+#include "platform/terminal/console_output.h"
 #include "support/program_fixture.h"
 
 namespace {

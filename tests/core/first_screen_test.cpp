@@ -1,5 +1,6 @@
 // The first screen of a run and the ways a run starts and ends: the default
 // menu, the exit screen, CD.DAT, an existing menu file left as it is.
+#include "platform/terminal/console_output.h"
 #include "support/program_fixture.h"
 
 namespace {

@@ -1,5 +1,6 @@
 // The item editor run whole: its screen row by row, the answer rules, and the
 // record that MENU.ZEL holds afterwards.
+#include "platform/terminal/console_output.h"
 #include "support/program_fixture.h"
 
 namespace {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/failure.h"
+#include "platform/terminal/console_output.h"
 #include "render/ansi_write.h"
 #include "render/markup.h"
 #include "screen_fixture.h"

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/console_output.h"
 #include "render/markup.h"
 #include "screen_fixture.h"
 

@@ -8,7 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
+#include "platform/terminal/screen_model.h"
 #include "render/ansi_write.h"
 #include "support/screen_text.h"
 

@@ -1,5 +1,6 @@
 // What the terminal receives for a move of the bar inside the window: only
 // the cells of the two rows and the thumb that changed, nothing of the rest.
+#include "platform/terminal/console_output.h"
 #include "platform/terminal/renderer.h"
 #include "support/program_fixture.h"
 

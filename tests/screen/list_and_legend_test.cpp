@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "core/shared_values.h"
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
+#include "platform/terminal/screen_model.h"
 #include "render/ansi_write.h"
 #include "screen/legend.h"
 #include "screen/list_view.h"
-#include "support/screen_check.h"
 #include "store/menu_store.h"
+#include "support/screen_check.h"
 
 namespace {
 

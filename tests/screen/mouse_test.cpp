@@ -2,6 +2,8 @@
 // clicks, double clicks, the right click into the editor, the wheel, the
 // blanker, the idle count, and when the terminal is asked for reports.
 #include "core/shared_values.h"
+#include "platform/terminal/console_output.h"
+#include "platform/terminal/hand_over.h"
 #include "support/mouse_bytes.h"
 #include "support/program_fixture.h"
 #include "support/visible_bytes.h"

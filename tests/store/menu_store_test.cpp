@@ -11,11 +11,11 @@
 #include <string>
 
 #include "core/failure_traps.h"
-#include "platform/terminal/console.h"
 #include "platform/dos/drives.h"
-#include "platform/failure.h"
 #include "platform/dos/files.h"
 #include "platform/dos/system.h"
+#include "platform/failure.h"
+#include "platform/terminal/console_output.h"
 #include "store/menu_store.h"
 #include "support/files.h"
 #include "support/menu_records.h"

@@ -12,7 +12,7 @@
 #include "platform/dos/host_commands.h"
 #include "platform/dos/host_errors.h"
 #include "platform/retry.h"
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
 #include "platform/terminal/signals.h"
 
 namespace {

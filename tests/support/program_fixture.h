@@ -18,17 +18,17 @@
 #include <vector>
 
 #include "core/program.h"
-#include "platform/terminal/console.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/system.h"
-#include "support/virtual_host.h"
+#include "platform/terminal/keyboard.h"
+#include "render/width.h"
+#include "screen/list_view.h"
+#include "store/menu_store.h"
 #include "support/files.h"
 #include "support/keys.h"
 #include "support/menu_records.h"
 #include "support/screen_check.h"
-#include "render/width.h"
-#include "screen/list_view.h"
-#include "store/menu_store.h"
+#include "support/virtual_host.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/screen_model.h"
 #include "support/screen_text.h"
 
 // A piece of a row as the screen must show it: text from a column, one colour.

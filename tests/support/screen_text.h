@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
 #include "platform/terminal/screen_model.h"
 
 inline const Cell& CellAt(const ScreenModel& screen, int row, int column) { return screen.cells[row - 1][column - 1]; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/terminal/console_reset.h"
+
 namespace {
 
 constexpr double SECONDS_PER_DAY = 86400.0;

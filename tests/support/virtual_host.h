@@ -35,7 +35,6 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/terminal/console.h"
 
 // The script has run out while the program waits for a key.
 class ScriptEnded : public std::exception {

@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/terminal/console.h"
-#include "platform/failure.h"
 #include "platform/dos/host_errors.h"
+#include "platform/failure.h"
 #include "platform/retry.h"
+#include "platform/terminal/hand_over.h"
 #include "platform/terminal/screen_model.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/tty.h"

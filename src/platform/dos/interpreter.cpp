@@ -8,7 +8,6 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/terminal/console.h"
 #include "platform/dos/command_parsing.h"
 #include "platform/dos/dos_console_driver.h"
 #include "platform/dos/drives.h"
@@ -17,6 +16,10 @@
 #include "platform/failure.h"
 #include "platform/host.h"
 #include "platform/retry.h"
+#include "platform/terminal/console_output.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/line_editor.h"
+#include "platform/terminal/screen_model.h"
 
 namespace {
 

@@ -1,9 +1,14 @@
 // The time of day, the random numbers, and the idle waits on the clock.
+#include "platform/terminal/console_clock.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "platform/host.h"
 #include "platform/terminal/console_state.h"
 #include "platform/terminal/key_queue.h"
+#include "platform/terminal/screen_flush.h"
 
 namespace {
 

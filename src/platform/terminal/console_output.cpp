@@ -1,6 +1,10 @@
 // The console's output operations on its one screen. Nothing here reaches the
 // terminal; the renderer sends the screen when the program is about to wait.
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
+
+#include "platform/terminal/console_state.h"
+
+ScreenModel& TheScreen() { return Console().screen; }
 
 void ClearScreen() { ClearScreen(TheScreen()); }
 

@@ -4,7 +4,3 @@ ConsoleState& Console() {
     static ConsoleState state;
     return state;
 }
-
-ScreenModel& TheScreen() { return Console().screen; }
-
-void ResetConsole() { Console() = {}; }

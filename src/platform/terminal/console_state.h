@@ -1,7 +1,7 @@
 // The console's state in one place, for the files that make up the console
-// (keyboard, line editor, clock, flush, hand-over); the rest of the program
-// goes through console.h. ResetConsole assigns it afresh, so a field added
-// here is reset with the rest.
+// (output, key queue, keyboard, line editor, clock, flush, hand-over); the
+// rest of the program goes through their headers and never sees it.
+// ResetConsole assigns it afresh, so a field added here is reset with the rest.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/host.h"
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_event.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/screen_model.h"
 #include "platform/terminal/shown_screen.h"

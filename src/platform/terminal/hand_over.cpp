@@ -1,9 +1,19 @@
 // The terminal lent to a host command and taken back, and handed over at the end.
-#include <algorithm>
+#include "platform/terminal/hand_over.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/host.h"
 #include "platform/terminal/console_state.h"
 #include "platform/terminal/escape_writer.h"
+#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_queue.h"
+#include "platform/terminal/screen_flush.h"
+#include "platform/terminal/screen_model.h"
+#include "platform/terminal/shown_screen.h"
 #include "platform/terminal/terminal_reset.h"
 
 namespace {

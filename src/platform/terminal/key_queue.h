@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_event.h"
 
 // Decodes bytes that arrived at nowMs into the queue; "" decides what is
 // pending once its time is up.

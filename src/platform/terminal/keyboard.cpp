@@ -1,8 +1,12 @@
 // Keys and mouse reports, from the terminal's bytes to the program.
+#include "platform/terminal/keyboard.h"
+
 #include <algorithm>
+#include <deque>
 
 #include "platform/terminal/console_state.h"
 #include "platform/terminal/key_queue.h"
+#include "platform/terminal/screen_flush.h"
 
 namespace {
 

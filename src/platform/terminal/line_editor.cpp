@@ -1,9 +1,15 @@
 // ReadLine: the edited input line, echoed on the screen as it is typed.
+#include "platform/terminal/line_editor.h"
+
 #include <algorithm>
 #include <vector>
 
+#include "platform/host.h"
+#include "platform/terminal/console_output.h"
 #include "platform/terminal/console_state.h"
 #include "platform/terminal/key_queue.h"
+#include "platform/terminal/screen_flush.h"
+#include "platform/terminal/screen_model.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <new>
 
-#include "platform/terminal/console.h"
 #include "platform/failure.h"
+#include "platform/terminal/hand_over.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/tty.h"
 

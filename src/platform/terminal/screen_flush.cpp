@@ -1,8 +1,15 @@
 // FlushScreen: when and how the screen model reaches the terminal. It is
 // called only when the program is about to wait.
+#include "platform/terminal/screen_flush.h"
+
+#include <string>
+
+#include "platform/host.h"
 #include "platform/terminal/console_state.h"
 #include "platform/terminal/key_queue.h"
 #include "platform/terminal/renderer.h"
+#include "platform/terminal/screen_model.h"
+#include "platform/terminal/shown_screen.h"
 
 namespace {
 

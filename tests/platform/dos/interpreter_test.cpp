@@ -6,12 +6,13 @@
 #include <cstdlib>
 
 #include "picture.h"
-#include "platform/terminal/console.h"
 #include "platform/dos/files.h"
 #include "platform/dos/host_commands.h"
+#include "platform/dos/interpreter.h"
+#include "platform/terminal/console_output.h"
+#include "platform/terminal/screen_model.h"
 #include "support/headless_commands.h"
 #include "support/screen_text.h"
-#include "platform/dos/interpreter.h"
 #include "support/virtual_host.h"
 #include "system_fixture.h"
 

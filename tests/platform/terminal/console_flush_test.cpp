@@ -3,7 +3,8 @@
 
 #include <string>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_output.h"
+#include "platform/terminal/screen_flush.h"
 #include "support/virtual_host.h"
 
 namespace {

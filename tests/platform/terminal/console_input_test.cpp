@@ -5,7 +5,16 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/console.h"
+#include "platform/terminal/console_clock.h"
+#include "platform/terminal/console_event.h"
+#include "platform/terminal/console_output.h"
+#include "platform/terminal/console_reset.h"
+#include "platform/terminal/hand_over.h"
+#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/keyboard.h"
+#include "platform/terminal/line_editor.h"
+#include "platform/terminal/screen_flush.h"
+#include "platform/terminal/screen_model.h"
 #include "platform/terminal/terminal_reset.h"
 #include "support/keys.h"
 #include "support/mouse_bytes.h"

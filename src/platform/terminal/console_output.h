@@ -1,0 +1,19 @@
+// The console's one screen and the output operations on it, as the rest of
+// the program sees them. Output reaches the terminal only when the program is
+// about to wait.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/terminal/screen_model.h"
+
+ScreenModel& TheScreen();
+
+void ClearScreen();
+void SetColor(std::optional<int> foreground, std::optional<int> background = std::nullopt);
+void MoveCursor(int row, int column);
+int CursorRow();
+int CursorColumn();
+void WriteText(const std::string& text);
+void WriteLine(const std::string& text);

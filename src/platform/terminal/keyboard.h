@@ -1,0 +1,23 @@
+// The keyboard and the mouse, as the rest of the program reads them.
+#pragma once
+
+#include <string>
+
+#include "platform/terminal/console_event.h"
+
+// Never waits: "" when no key is waiting, one character, or character 0 and a scan code.
+std::string ReadKey();
+// Whether Ctrl+C has been typed (Ctrl+Break on DOS): that key is taken, the
+// other keys stay waiting. Never waits.
+bool TakeBreakKey();
+// What has come from the keyboard or the mouse, in the order it came; never
+// waits. Both empty when nothing is waiting. Mouse reports are there only
+// while they are asked for (ReportMouse).
+ConsoleEvent ReadInput();
+// Mouse reports while `on`, unless the mouse is not allowed: the request (or
+// its end) goes out with the next output. Reports waiting are dropped when
+// they are no longer asked for. A hand-over of the terminal turns reporting
+// off on the terminal; the next output after taking it back asks again.
+void ReportMouse(bool on);
+// --no-mouse: reporting is never asked for. Allowed when the console starts.
+void AllowMouse(bool allowed);
