@@ -7,13 +7,13 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "platform/dos/dos_console_driver.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/system.h"
 #include "platform/terminal/screen_model.h"
+#include "support/files.h"
 
 namespace {
 
@@ -42,13 +42,9 @@ void BM_DriverAlone(benchmark::State& state) {
 BENCHMARK(BM_DriverAlone);
 
 void BM_TypeBackground(benchmark::State& state) {
-    std::string folder = (std::filesystem::temp_directory_path() / "menu-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) {
-        state.SkipWithError("mkdtemp failed");
-        return;
-    }
+    const std::string folder = MakeTemporaryFolder("menu-bench-");
     const std::string picture = BusyPicture();
-    std::ofstream(folder + "/ZELMENU1.ANS", std::ios::binary) << picture;
+    WriteFile(folder + "/ZELMENU1.ANS", picture);
     MapDrives({{'C', folder}});
     unsetenv("COMSPEC");
     for (auto _ : state) RunCommand("TYPE ZELMENU1.ANS");

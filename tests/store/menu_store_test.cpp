@@ -6,8 +6,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "core/failure_traps.h"
@@ -269,8 +267,7 @@ TEST_F(MenuStoreTest, AllRecordsAreWrittenInPlaceAndTheTailKept) {
     fs::create_hard_link(MENU_FILE, "LINK.ZEL");
     WriteMenuRecords(records);
     EXPECT_EQ(ReadFile(), expected + "tail");
-    std::ifstream link("LINK.ZEL", std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(link), std::istreambuf_iterator<char>()), expected + "tail");
+    EXPECT_EQ(::ReadFile("LINK.ZEL"), expected + "tail");
 }
 
 TEST_F(MenuStoreTest, AllRecordsIntoAFileThatMayNotBeWrittenFailsAndChangesNothing) {

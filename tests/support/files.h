@@ -20,14 +20,21 @@ inline std::string MakeTemporaryFolder(const std::string& prefix) {
     return pattern;
 }
 
+// Both throw when the file cannot be read or written, so that the test fails
+// there and names the file, not later on bytes that were never there.
 inline std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    if (in.bad()) throw std::runtime_error("cannot read " + path.string());
+    return bytes;
 }
 
 inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + path.string());
 }
 
 // Sets or clears the immutable flag: root ignores file modes, not this.

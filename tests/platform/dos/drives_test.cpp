@@ -100,7 +100,7 @@ TEST_F(DriveRules, PathForms) {
 
 TEST_F(DriveRules, FailingChangesLeaveEverythingAsItWas) {
     std::filesystem::create_directories(c + "/here");
-    WriteHostFile(c + "/file.txt", "x");
+    WriteFile(c + "/file.txt", "x");
     ChangeDirectory("here");
     struct Case {
         const char* path;

@@ -34,7 +34,7 @@ TEST_F(RecordFile, AMissingFileIsCreatedEmptyAndReadsAsZeros) {
 TEST_F(RecordFile, ACutRecordIsFilledWithZeros) {
     std::string bytes;
     for (int i = 0; i < 300; ++i) bytes += static_cast<char>('A' + i % 26);
-    WriteHostFile(c + "/menu.zel", bytes);
+    WriteFile(c + "/menu.zel", bytes);
     OpenRecordFile("MENU.ZEL", 240);  // found whatever its letter case
     ReadRecord(2);
     EXPECT_EQ(RecordField(0, 60), bytes.substr(240));
@@ -46,14 +46,14 @@ TEST_F(RecordFile, ACutRecordIsFilledWithZeros) {
 }
 
 TEST_F(RecordFile, WritingPastTheEndExtendsTheFile) {
-    WriteHostFile(c + "/MENU.ZEL", std::string(480, 'x'));
+    WriteFile(c + "/MENU.ZEL", std::string(480, 'x'));
     OpenRecordFile("MENU.ZEL", 240);
     SetRecordField(0, 80, "first");
     SetRecordField(80, 80, std::string(100, 'L'));
     SetRecordField(160, 80, "");
     WriteRecord(5);
     CloseFile();
-    const std::string file = ReadHostFile(c + "/MENU.ZEL");
+    const std::string file = ReadFile(c + "/MENU.ZEL");
     ASSERT_EQ(file.size(), 1200u);
     EXPECT_EQ(file.substr(0, 480), std::string(480, 'x'));
     EXPECT_EQ(file.substr(960, 80), "first" + std::string(75, ' '));
@@ -62,13 +62,13 @@ TEST_F(RecordFile, WritingPastTheEndExtendsTheFile) {
 }
 
 TEST_F(RecordFile, RewritingARecordKeepsTheRest) {
-    WriteHostFile(c + "/MENU.ZEL", std::string(720, 'x') + "tail");
+    WriteFile(c + "/MENU.ZEL", std::string(720, 'x') + "tail");
     OpenRecordFile("MENU.ZEL", 240);
     ReadRecord(2);
     SetRecordField(10, 5, "abc");
     WriteRecord(2);
     CloseFile();
-    const std::string file = ReadHostFile(c + "/MENU.ZEL");
+    const std::string file = ReadFile(c + "/MENU.ZEL");
     EXPECT_EQ(file, std::string(250, 'x') + "abc  " + std::string(465, 'x') + "tail");
 }
 
@@ -159,13 +159,13 @@ TEST_F(RecordFile, ADanglingSymlinkIsNotMissing) {
 TEST_F(RecordFile, ASymlinkToAFileIsThatFile) {
     // A menu kept elsewhere and shared: read and written where the link leads.
     std::filesystem::create_directories(c + "/shared");
-    WriteHostFile(c + "/shared/MENU.ZEL", std::string(480, 'x'));
+    WriteFile(c + "/shared/MENU.ZEL", std::string(480, 'x'));
     std::filesystem::create_symlink("shared/MENU.ZEL", c + "/MENU.ZEL");
     OpenRecordFile("MENU.ZEL", 240);
     SetRecordField(0, 240, "two");
     WriteRecord(2);
     CloseFile();
-    EXPECT_EQ(ReadHostFile(c + "/shared/MENU.ZEL"), std::string(240, 'x') + "two" + std::string(237, ' '));
+    EXPECT_EQ(ReadFile(c + "/shared/MENU.ZEL"), std::string(240, 'x') + "two" + std::string(237, ' '));
     EXPECT_TRUE(std::filesystem::is_symlink(c + "/MENU.ZEL"));
 }
 
@@ -174,9 +174,9 @@ TEST_F(RecordFile, CreatingIsExclusive) {
     EXPECT_EQ(OpenFileKind(), OpenFile::Record);
     CloseFile();
     EXPECT_EQ(std::filesystem::file_size(c + "/NEW.DAT"), 0u);
-    WriteHostFile(c + "/OLD.DAT", "kept");
+    WriteFile(c + "/OLD.DAT", "kept");
     EXPECT_EQ(FailureOf([] { CreateRecordFile("OLD.DAT", 240); }), FailureKind::PathFileAccessError);
-    EXPECT_EQ(ReadHostFile(c + "/OLD.DAT"), "kept");
+    EXPECT_EQ(ReadFile(c + "/OLD.DAT"), "kept");
     EXPECT_FALSE(NameExists("MISSING.DAT"));
     EXPECT_EQ(FailureOf([] { CreateRecordFile("NODIR\\NEW.DAT", 240); }), FailureKind::PathNotFound);
 }
@@ -188,7 +188,7 @@ protected:
     void SetUp() override {
         RecordFile::SetUp();
         path = c + "/MENU.ZEL";
-        WriteHostFile(path, std::string(240, 'r'));
+        WriteFile(path, std::string(240, 'r'));
         ASSERT_EQ(std::system(("chattr +i '" + path + "'").c_str()), 0) << "chattr is needed for this test";
     }
     void TearDown() override {
@@ -234,13 +234,13 @@ protected:
         SetRecordField(0, 240, "new name");
         EXPECT_EQ(FailureOf([] { WriteRecord(18); }), FailureKind::DiskFull);
         EXPECT_EQ(OpenFileKind(), OpenFile::None);
-        EXPECT_EQ(ReadHostFile(path), OldMenu());
+        EXPECT_EQ(ReadFile(path), OldMenu());
         // A record that needs no new room is still written.
         OpenRecordFile("DISK\\MENU.ZEL", 240);
         SetRecordField(0, 240, "first");
         WriteRecord(1);
         CloseFile();
-        EXPECT_EQ(ReadHostFile(path), Field("first", 240) + OldMenu().substr(240));
+        EXPECT_EQ(ReadFile(path), Field("first", 240) + OldMenu().substr(240));
     }
     static std::string Field(const std::string& text, size_t width) { return text + std::string(width - text.size(), ' '); }
 };
@@ -248,13 +248,13 @@ protected:
 TEST_F(FullDisk, OnASmallFileSystemThatRunsFull) {
     const std::string why = small_disk::Mount(disk, 64);
     ASSERT_EQ(why, "") << "a tmpfs of its own is needed for this test";
-    WriteHostFile(disk + "/MENU.ZEL", OldMenu());
+    WriteFile(disk + "/MENU.ZEL", OldMenu());
     small_disk::Fill(disk + "/FILLER");
     ExpectRecord18IsAllOrNothing(disk + "/MENU.ZEL");
 }
 
 TEST_F(FullDisk, UnderAFileSizeLimitThatStopsTheWriteHalfWay) {
-    WriteHostFile(disk + "/MENU.ZEL", OldMenu());
+    WriteFile(disk + "/MENU.ZEL", OldMenu());
     struct rlimit before;
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
     struct rlimit limit = before;
@@ -268,7 +268,7 @@ TEST_F(FullDisk, UnderAFileSizeLimitThatStopsTheWriteHalfWay) {
 
 // Every field the file gives, up to the failure that ends them.
 std::vector<std::string> AllFields(const std::string& folder, const std::string& bytes) {
-    WriteHostFile(folder + "/T.TXT", bytes);
+    WriteFile(folder + "/T.TXT", bytes);
     OpenTextFile("T.TXT");
     std::vector<std::string> fields;
     for (;;) {
@@ -333,13 +333,13 @@ TEST_F(TextFile, OpenFailuresAndCloseAfterThem) {
 }
 
 TEST_F(TextFile, AnEmptyFileOpensAndHasNoField) {
-    WriteHostFile(c + "/MENU.ZEL", "");
+    WriteFile(c + "/MENU.ZEL", "");
     OpenTextFile("menu.zel");
     EXPECT_EQ(FailureOf([] { ReadTextField(); }), FailureKind::InputPastEndOfFile);
 }
 
 TEST_F(TextFile, OpeningAnotherFileClosesTheFirst) {
-    WriteHostFile(c + "/A.TXT", "a\r\n");
+    WriteFile(c + "/A.TXT", "a\r\n");
     OpenTextFile("A.TXT");
     OpenRecordFile("B.DAT", 4);
     EXPECT_EQ(OpenFileKind(), OpenFile::Record);

@@ -54,9 +54,9 @@ TEST_F(Interpreter, ADriveChangeStaysInForceForTheProgramAndTheNextCommand) {
     EXPECT_EQ(CurrentDrive(), 'D');
     EXPECT_EQ(HostWorkingDirectoryNow(), d + "/work");
     RunCommand("CD > CD.DAT");
-    EXPECT_EQ(ReadHostFile(d + "/work/CD.DAT"), "D:\\work\r\n");
+    EXPECT_EQ(ReadFile(d + "/work/CD.DAT"), "D:\\work\r\n");
     RunCommand("pwd > where.txt");
-    EXPECT_EQ(ReadHostFile(d + "/work/where.txt"), d + "/work\n");
+    EXPECT_EQ(ReadFile(d + "/work/where.txt"), d + "/work\n");
     RunCommand("c:");
     EXPECT_EQ(CurrentDrive(), 'C');
     EXPECT_EQ(HostWorkingDirectoryNow(), c);
@@ -149,14 +149,14 @@ TEST_F(Interpreter, CdIntoAFileReadsBackExactly) {
         std::filesystem::create_directories(c + "/" + name);
         ChangeDirectory("\\" + name);
         RunCommand("CD > CD.DAT");
-        const std::string bytes = ReadHostFile(c + "/" + name + "/CD.DAT");
+        const std::string bytes = ReadFile(c + "/" + name + "/CD.DAT");
         EXPECT_EQ(bytes.substr(bytes.size() - 2), "\r\n");
         OpenTextFile("CD.DAT");
         EXPECT_EQ(ReadTextField(), "C:\\" + name) << testing::PrintToString(bytes);
         CloseFile();
     }
-    EXPECT_EQ(ReadHostFile(c + "/work/CD.DAT"), "C:\\work\r\n");
-    EXPECT_EQ(ReadHostFile(c + "/a,b/CD.DAT"), "\"C:\\a,b\"\r\n");
+    EXPECT_EQ(ReadFile(c + "/work/CD.DAT"), "C:\\work\r\n");
+    EXPECT_EQ(ReadFile(c + "/a,b/CD.DAT"), "\"C:\\a,b\"\r\n");
     EXPECT_TRUE(Line(1).empty());
 }
 
@@ -164,9 +164,9 @@ TEST_F(Interpreter, Redirection) {
     std::filesystem::create_directories(c + "/folder");
     RunCommand("CD>one.txt");
     RunCommand("CD >> ONE.TXT");  // appended to the same file, found without regard to case
-    EXPECT_EQ(ReadHostFile(c + "/one.txt"), "C:\\\r\nC:\\\r\n");
+    EXPECT_EQ(ReadFile(c + "/one.txt"), "C:\\\r\nC:\\\r\n");
     RunCommand("CD > one.txt");
-    EXPECT_EQ(ReadHostFile(c + "/one.txt"), "C:\\\r\n");
+    EXPECT_EQ(ReadFile(c + "/one.txt"), "C:\\\r\n");
     RunCommand("cd > NODIR\\X.DAT");
     EXPECT_EQ(Line(1), "File creation error");
     RunCommand("CD >");
@@ -175,31 +175,31 @@ TEST_F(Interpreter, Redirection) {
     EXPECT_EQ(Line(3), "File creation error");
     RunCommand("TYPE missing.txt > out.txt");  // complaints still go to the screen
     EXPECT_EQ(Line(4), "File not found - missing.txt");
-    EXPECT_EQ(ReadHostFile(c + "/out.txt"), "");
+    EXPECT_EQ(ReadFile(c + "/out.txt"), "");
 }
 
 TEST_F(Interpreter, RedirectionReplacesWhatTheFileHeld) {
     // The built-ins cut their output file when they end; the result is as if it
     // had been emptied first.
-    WriteHostFile(c + "/long.txt", std::string(10000, 'x'));
+    WriteFile(c + "/long.txt", std::string(10000, 'x'));
     RunCommand("CD > long.txt");
-    EXPECT_EQ(ReadHostFile(c + "/long.txt"), "C:\\\r\n");
-    WriteHostFile(c + "/self.txt", "some text");
+    EXPECT_EQ(ReadFile(c + "/long.txt"), "C:\\\r\n");
+    WriteFile(c + "/self.txt", "some text");
     RunCommand("TYPE self.txt > self.txt");
-    EXPECT_EQ(ReadHostFile(c + "/self.txt"), "");
-    WriteHostFile(c + "/a.txt", "AAAA");
-    WriteHostFile(c + "/b.txt", "bbbbbbbb");
+    EXPECT_EQ(ReadFile(c + "/self.txt"), "");
+    WriteFile(c + "/a.txt", "AAAA");
+    WriteFile(c + "/b.txt", "bbbbbbbb");
     RunCommand("TYPE a.txt > b.txt");
-    EXPECT_EQ(ReadHostFile(c + "/b.txt"), "AAAA");
+    EXPECT_EQ(ReadFile(c + "/b.txt"), "AAAA");
     RunCommand("CLS > b.txt");
-    EXPECT_EQ(ReadHostFile(c + "/b.txt"), "\x1b[2J");
-    WriteHostFile(c + "/c.txt", "cccc");
+    EXPECT_EQ(ReadFile(c + "/b.txt"), "\x1b[2J");
+    WriteFile(c + "/c.txt", "cccc");
     RunCommand("COMMAND /C TYPE c.txt > c.txt");
-    EXPECT_EQ(ReadHostFile(c + "/c.txt"), "");
+    EXPECT_EQ(ReadFile(c + "/c.txt"), "");
 }
 
 TEST_F(Interpreter, TypeShowsAPictureUpToTheFirstCtrlZ) {
-    WriteHostFile(c + "/zelmenu1.ans", Picture() + SauceTail());
+    WriteFile(c + "/zelmenu1.ans", Picture() + SauceTail());
     SetColor(14, 1);
     MoveCursor(20, 40);
     RunCommand("TYPE ZELMENU1.ANS");
@@ -209,7 +209,7 @@ TEST_F(Interpreter, TypeShowsAPictureUpToTheFirstCtrlZ) {
     EXPECT_EQ(TheScreen().foreground, 14);
     EXPECT_EQ(TheScreen().background, 1);
     RunCommand("TYPE ZELMENU1.ANS > COPY.ANS");
-    EXPECT_EQ(ReadHostFile(c + "/COPY.ANS"), Picture());
+    EXPECT_EQ(ReadFile(c + "/COPY.ANS"), Picture());
 }
 
 TEST_F(Interpreter, TypeComplaints) {
@@ -245,9 +245,7 @@ TEST_F(Interpreter, TypeComplaints) {
 TEST_F(Interpreter, CtrlCStopsTypeAndTheSessionGoesOn) {
     // 256 MB that read as zeros and never hit a Ctrl+Z: the Ctrl+C typed after
     // the line stops it after its first part; the next line is run as usual.
-    {
-        std::ofstream big(c + "/big.dat", std::ios::binary);
-    }
+    WriteFile(c + "/big.dat", "");
     std::filesystem::resize_file(c + "/big.dat", 256u << 20);
     host.keyboard.Type("TYPE BIG.DAT\r\x03" "CD\rEXIT\r");
     RunCommand("");
@@ -265,7 +263,7 @@ TEST_F(Interpreter, CtrlCStopsTypeAndTheSessionGoesOn) {
 
 TEST_F(Interpreter, RedirectionNeverWritesThroughASymlink) {
     // The link gets a new file of its own; what it led to stays as it was.
-    WriteHostFile(c + "/notes.txt", "my notes\n");
+    WriteFile(c + "/notes.txt", "my notes\n");
     std::filesystem::create_symlink("notes.txt", c + "/CD.DAT");
     std::filesystem::create_symlink(c + "/nowhere/X", c + "/dangling");
     std::filesystem::create_symlink("/dev/full", c + "/full");
@@ -274,14 +272,14 @@ TEST_F(Interpreter, RedirectionNeverWritesThroughASymlink) {
         RunCommand(std::string("CD > ") + name);
         EXPECT_EQ(OutputFileFailure(), std::nullopt);
         EXPECT_FALSE(std::filesystem::is_symlink(c + "/" + name));
-        EXPECT_EQ(ReadHostFile(c + "/" + name), "C:\\\r\n");
+        EXPECT_EQ(ReadFile(c + "/" + name), "C:\\\r\n");
     }
-    EXPECT_EQ(ReadHostFile(c + "/notes.txt"), "my notes\n");
+    EXPECT_EQ(ReadFile(c + "/notes.txt"), "my notes\n");
     EXPECT_FALSE(std::filesystem::exists(c + "/nowhere"));
     // Appending follows the link, as it always did.
     std::filesystem::create_symlink("notes.txt", c + "/more");
     RunCommand("CD >> more");
-    EXPECT_EQ(ReadHostFile(c + "/notes.txt"), "my notes\nC:\\\r\n");
+    EXPECT_EQ(ReadFile(c + "/notes.txt"), "my notes\nC:\\\r\n");
     int names = 0;
     for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(c)) ++names;
     EXPECT_EQ(names, 5) << "nothing left beside the links";
@@ -306,7 +304,7 @@ TEST_F(Interpreter, AnOutputFileThatCannotBeWrittenSaysWhy) {
 // reset leaves nothing of the last run in the DOS machine.
 TEST_F(Interpreter, ResetSystemLeavesNothingOfTheLastRun) {
     std::filesystem::create_directories(d + "/work");
-    WriteHostFile(c + "/MENU.DAT", "");
+    WriteFile(c + "/MENU.DAT", "");
     RunCommand("D:");
     ChangeDirectory("D:\\WORK");
     RunCommand("CD > NODIR\\X.DAT");
@@ -390,7 +388,7 @@ TEST_F(Interpreter, ComspecNamingCommandComIsTheBuiltInInterpreter) {
 }
 
 TEST_F(Interpreter, ComspecNamingAnotherProgramStartsItWithSlashC) {
-    WriteHostFile(c + "/outer.sh", "#!/bin/sh\nprintf '[%s|%s|%s]' \"$#\" \"$1\" \"$2\"\n");
+    WriteFile(c + "/outer.sh", "#!/bin/sh\nprintf '[%s|%s|%s]' \"$#\" \"$1\" \"$2\"\n");
     std::filesystem::permissions(c + "/outer.sh", std::filesystem::perms::owner_all);
     setenv("COMSPEC", "C:\\OUTER.SH", 1);
     RunCommand("D: && it's");
@@ -402,7 +400,7 @@ TEST_F(Interpreter, ComspecNamingAnotherProgramStartsItWithSlashC) {
 }
 
 TEST_F(Interpreter, ComspecNamingAMissingProgramFails) {
-    WriteHostFile(c + "/plain.txt", "not a program");
+    WriteFile(c + "/plain.txt", "not a program");
     for (const char* comspec : {"C:\\NOWHERE\\SHELL.EXE", "no_such_shell_zq", "C:\\PLAIN.TXT", "Q:\\X"}) {
         setenv("COMSPEC", comspec, 1);
         EXPECT_EQ(FailureOf([] { RunCommand("CD"); }), FailureKind::IllegalFunctionCall) << comspec;
@@ -443,10 +441,10 @@ TEST_F(Interpreter, OnTheTerminalTheCommandOwnsItAndTheProgramIgnoresInterrupts)
     // blocked. Only builtins run before the exec: a shell that forks blocks
     // signals around the fork, and its child would show that mask instead.
     RunCommand("kill -INT $PPID; kill -QUIT $PPID; echo \"$PWD\" > pwd.txt; exec grep -E 'Sig(Ign|Blk)' /proc/self/status > sig.txt");
-    const std::string status = ReadHostFile(c + "/sig.txt");
+    const std::string status = ReadFile(c + "/sig.txt");
     EXPECT_EQ(SignalMask(status, "SigIgn") & (Bit(SIGINT) | Bit(SIGQUIT)), 0u) << status;
     EXPECT_EQ(SignalMask(status, "SigBlk"), 0u) << status;
-    EXPECT_EQ(ReadHostFile(c + "/pwd.txt"), c + "\n");
+    EXPECT_EQ(ReadFile(c + "/pwd.txt"), c + "\n");
     EXPECT_EQ(host.terminal.releases, 1);
     EXPECT_EQ(host.terminal.acquires, 1);
     EXPECT_NE(host.terminal.written.find("shown before"), std::string::npos);  // sent before the command ran
