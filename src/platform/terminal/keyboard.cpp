@@ -1,4 +1,4 @@
-// Keys and mouse reports, from the terminal's bytes to the program.
+// The program's reads of the keyboard and the mouse, taken from the key queue.
 #include "platform/terminal/keyboard.h"
 
 #include <algorithm>
