@@ -61,3 +61,17 @@ def assert_list(test, screen, top, bar_entry, names=DEFAULT_NAMES, bars=DEFAULT_
             test.assertCells(screen, row, 51, text, mask)
     thumb = 3 + bar_entry // 3
     test.assertCells(screen, thumb, 78, THUMB, "%")
+
+
+COMPLAINT = "File not found - ZELMENU1.ANS"  # the built-in TYPE's, for the missing picture
+
+
+def assert_menu(test, screen, bar_entry=1):
+    """The whole menu of a new directory: the missing picture's complaint on
+    row 1, blanks left of the list, the default list with the bar on bar_entry,
+    the legend."""
+    test.assertCells(screen, 1, 1, COMPLAINT.ljust(50), "7")
+    for row in range(2, 22):
+        test.assertBlank(screen, row, 1, 50)
+    assert_list(test, screen, 1, bar_entry)
+    assert_legend(test, screen)

@@ -1,12 +1,11 @@
 """Whatever modes an entry's command leaves on, the menu takes the terminal back
 clean: the list screen after it is the one expected, the terminal's modes are
-the ordinary ones while the menu runs (but for the hidden cursor) and after it
-ends, with the settings (stty) as found. Reports that nobody asked for (mouse
-reports of every encoding off the list's rows or with --no-mouse, answers,
-control strings) are no keys."""
-import os
-
-from tmux_screen import MenuTest, main, menu_ready, bar_row
+the ordinary ones while the menu runs (but for the hidden cursor and the mouse
+reports the list asks for), and a paste after the end comes without markers.
+Reports that nobody asked for (mouse reports of every encoding off the list's
+rows or with --no-mouse, answers, control strings) are no keys. How the
+terminal is left at the end is test_terminal_handling's."""
+from tmux_screen import MenuTest, main, menu_ready, bar_row, ordinary_modes
 import menu_screens as ms
 
 # Each case: a name, what the command prints (the sequence, as printf takes
@@ -37,34 +36,23 @@ MODES = [
     ("many at once", r"\033[?1049h\033[3;20r\033[?6h\033[4h\033[?1003h\033(0\033[7m\033=", 3),
 ]
 
-# While the menu runs its cursor is hidden; after it ends, shown.
-ORDINARY = {
-    "scroll_region_upper": "0", "scroll_region_lower": "24", "origin_flag": "0", "insert_flag": "0",
-    "wrap_flag": "1", "alternate_on": "0", "mouse_any_flag": "0", "mouse_standard_flag": "0",
-    "mouse_button_flag": "0", "mouse_all_flag": "0", "mouse_utf8_flag": "0", "mouse_sgr_flag": "0",
-    "keypad_cursor_flag": "0", "keypad_flag": "0",
-}
-# While the list waits it asks for button reports in the SGR encoding, and for nothing else.
-LIST_WAITS = dict(ORDINARY, mouse_any_flag="1", mouse_standard_flag="1", mouse_sgr_flag="1")
-MARK = "qwerty-after"  # printed by the shell after the menu: its letters, its colours
+# While the list waits its cursor is hidden and it asks for button reports in
+# the SGR encoding, and for nothing else.
+LIST_WAITS = dict(ordinary_modes(), cursor_flag="0", mouse_any_flag="1", mouse_standard_flag="1",
+                  mouse_sgr_flag="1")
+MARK = "qwerty-after"  # printed by the shell after the menu
 NAMES = {1: ("Mode", "@@@@")}
 BARS = {1: "Mode"}
-COMPLAINT = "File not found - ZELMENU1.ANS"
 
 
 class CleanHandBack(MenuTest):
-    def modes(self, term):
-        names = sorted(ORDINARY)
-        values = term.display(" ".join("#{%s}" % name for name in names)).split()
-        return dict(zip(names, values))
-
     def assert_menu_after_the_command(self, screen, complaint_row):
         # The rebuilt menu over a screen the command left blank: the missing
         # picture's complaint where the command left the cursor, the list and
         # the legend.
         for row in range(1, 22):
             if row == complaint_row:
-                self.assertCells(screen, row, 1, COMPLAINT + " " * (50 - len(COMPLAINT)), "%")
+                self.assertCells(screen, row, 1, ms.COMPLAINT.ljust(50), "%")
             else:
                 self.assertBlank(screen, row, 1, 50)
         ms.assert_list(self, screen, 1, 1, NAMES, BARS)
@@ -76,41 +64,25 @@ class CleanHandBack(MenuTest):
                 command = "printf '%s'" % sequence
                 self.assertLessEqual(len(command), 80, "fits the entry's command field")
                 self.write_menu([("Mode", command, "C:\\")])
-                term = self.start(afterwards='stty -a > "$0/stty-a"; printf "%s\\n"; exec cat' % MARK)
+                term = self.start(afterwards='printf "%s\\n"; exec cat' % MARK)
                 term.wait_for(menu_ready)
                 term.keys("Enter")
-                screen = term.wait_for(lambda s: menu_ready(s) and COMPLAINT in s.text(complaint_row),
+                screen = term.wait_for(lambda s: menu_ready(s) and ms.COMPLAINT in s.text(complaint_row),
                                        what="the menu after the command")
                 self.assert_menu_after_the_command(screen, complaint_row)
-                self.assertEqual(self.modes(term), LIST_WAITS, "while the menu runs")
-                self.assertEqual(term.cursor()[2], False, "the menu's cursor is hidden")
+                self.assertEqual(term.modes(), LIST_WAITS, "while the menu runs")
 
                 term.keys("Escape")
                 self.assertEqual(term.exit_status(), 0)
-                before, after = term.stty()
-                self.assertEqual(after, before, "the terminal's settings are back as found")
-                # The shell's line comes in ASCII, in the default colours, below the exit screen.
-                screen = term.wait_for(lambda s: any(s.text(r).rstrip() == MARK for r in range(1, 26)),
-                                       what="the shell's line in plain letters")
-                with open(os.path.join(term.state, "stty-a")) as f:
-                    settings = f.read()
-                self.assertIn("rows 25; columns 80", settings)
-                for flag in ("icanon", "echo", "isig", "icrnl", "opost", "onlcr"):
-                    self.assertIn(flag, settings.replace(";", " ").split())
-                self.assertEqual(self.modes(term), ORDINARY, "after the end")
-                self.assertEqual(term.display("#{cursor_flag}"), "1", "the cursor is shown after the end")
-                row = [r for r in range(1, 26) if screen.text(r).rstrip() == MARK][0]
-                for column in range(1, len(MARK) + 1):
-                    cell = screen.cell(row, column)
-                    self.assertEqual((cell.fg, cell.bg, cell.blink), ("default", "default", False),
-                                     "the shell's line in the default colours")
+                screen = term.wait_for(lambda s: MARK in s.lines(), what="the shell's line")
+                row = screen.lines().index(MARK) + 1
                 # Without bracketed paste, a paste reaches the shell's next program as its text alone.
                 term.tmux("set-buffer", "pasted")
                 term.tmux("paste-buffer", "-p", "-t", "t")
-                screen = term.wait_for(lambda s: any("pasted" in s.text(r) for r in range(row, 26)),
+                screen = term.wait_for(lambda s: any("pasted" in line for line in s.lines()[row:]),
                                        what="the paste")
-                self.assertEqual([screen.text(r).rstrip() for r in range(row, 26) if "pasted" in screen.text(r)],
-                                 ["pasted"], "a paste without markers")
+                self.assertEqual([line for line in screen.lines()[row:] if "pasted" in line], ["pasted"],
+                                 "a paste without markers")
                 term.close()
 
     def test_reports_nobody_asked_for_are_no_keys(self):

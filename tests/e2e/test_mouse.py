@@ -1,8 +1,8 @@
 """The mouse in the list, with raw report bytes as a terminal sends them: the
 modes the menu asks of the terminal (while the list waits, and not in the
-editor, under a command or after the end), a click, a double click, a right
-click into the editor, the wheel at the window's edges, every encoding, and
---no-mouse."""
+editor or under a command; after the end they are test_terminal_handling's),
+a click, a double click, a right click into the editor, the wheel at the
+window's edges, every encoding, and --no-mouse."""
 import os
 import time
 
@@ -42,8 +42,7 @@ class Mouse(MenuTest):
         self.write_menu(self.entries)
 
     def modes(self, term):
-        values = term.display(" ".join("#{%s}" % name for name in MODES)).split()
-        return dict(zip(MODES, values))
+        return term.modes(MODES)
 
     def ran(self):
         path = os.path.join(self.dir, "ran.txt")
@@ -89,7 +88,6 @@ class Mouse(MenuTest):
         self.ready(term, 8)
         term.keys("Escape")
         self.assertEqual(term.exit_status(), 0)
-        self.assertEqual(self.modes(term), NO_REPORTS, "after the end")
 
     def test_right_click_opens_the_editor_without_reports(self):
         term = self.start()

@@ -1,314 +1,241 @@
-#!/usr/bin/python3
-"""The real binary's terminal handling, in a real tmux pane of 80 x 25.
+"""The terminal is left as the shell had it at every way out of the program:
+Esc, SIGTERM, SIGHUP, SIGINT and SIGQUIT, a crash by SIGSEGV or SIGABRT, an
+ending signal while an entry's command runs. As the shell had it: the same
+`stty -g` and size, the ordinary modes (the cursor shown, autowrap on, the
+whole screen scrolling, no mouse reports ...), the default colours, no key mode
+left on (Ctrl+Enter and letters reach a later `od` as plain bytes), and a
+shell that still runs commands. After a signal the shell goes on in column 1
+below the screen, the screen kept above it. A stop from a job-control shell
+gives the terminal back for the while; `fg` takes it again and repaints.
+Without a terminal the program says so and ends with status 1.
 
-Each way out of the program (Esc, SIGTERM, SIGHUP, SIGINT, SIGQUIT, a crash by
-SIGSEGV or SIGABRT) must leave the terminal as the shell had it: the same
-`stty -g`, a visible cursor, autowrap on, no key mode left (Ctrl+Enter and
-letters reach a later `od` as plain bytes), and a shell that still runs
-commands. A stop from outside gives
-the terminal back for the while and a continue repaints; so does a resize to
-too small and back. Without a terminal the program says so and ends with
-status 1.
-
-Usage: test_terminal_handling.py MENU_BINARY
-"""
-
+Where the shell goes on after Esc is test_keys'; what an entry's command
+leaves on, test_clean_handback's."""
 import os
 import pty
-import shutil
+import shlex
 import signal
 import subprocess
-import sys
-import tempfile
-import time
 
-from tmux_screen import ROWS, COLUMNS, Pane, check, failures, poll, show
+from tmux_screen import MenuTest, ROWS, main, menu_ready, bar_row, ordinary_modes, poll, command_lines
+import menu_screens as ms
 
-BINARY = os.path.abspath(sys.argv[1])
 MARK = "AFTER-EXIT"
-# cursor shown, autowrap on, no application cursor keys, no keypad mode, no
-# insert mode, no origin mode: a terminal as a shell expects it.
-SANE_FLAGS = "cursor=1 wrap=1 keypad_cursor=0 keypad=0 insert=0 origin=0"
-FLAG_FORMAT = ("cursor=#{cursor_flag} wrap=#{wrap_flag} keypad_cursor=#{keypad_cursor_flag} "
-               "keypad=#{keypad_flag} insert=#{insert_flag} origin=#{origin_flag}")
-
-def read(path):
-    try:
-        with open(path) as f:
-            return f.read()
-    except FileNotFoundError:
-        return None
+# After the program the shell prints the mark and goes on as an interactive shell.
+SHELL_AFTER = "echo %s; exec sh -i" % MARK
+ENDING_SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT]
+TALL = 30  # rows: the row below the 80 x 25 screen is on the terminal
 
 
-def new_pane(command):
-    # extended-keys: tmux passes Ctrl+Enter on only to a program that asked
-    # for modifyOtherKeys, which is what shows a request left behind.
-    return Pane(command, name="menu-tty", options=["extended-keys on", "history-limit 0"])
-
-
-def first_frame(pane, timeout=10.0):
-    """The pane is no longer empty and has not changed for 300 ms."""
-    return pane.wait_stable(any, timeout, step=0.03, settle=0.3)
-
-
-def start(workdir, program):
-    """Runs `program` in the pane under a shell that takes `stty -g` before and
-    after it, notes its status, prints the mark and goes on as an interactive
-    shell."""
-    script = os.path.join(workdir, "run.sh")
-    with open(script, "w") as f:
-        f.write(f"""cd '{workdir}'
-ulimit -c 0
-unset COMSPEC
-PS1='$ '; export PS1
-stty -g > before
-sh -c 'echo $$ > pid; exec "$@"' sh {program}
-echo $? > status
-stty -g > after
-echo {MARK}
-exec sh -i
-""")
-    return new_pane(f"sh '{script}'")
-
-
-def terminal_problems(pane, workdir):
-    """What is wrong with the terminal once the program has ended and the
-    shell is back: an empty list when nothing is."""
-    problems = []
-    before, after = read(os.path.join(workdir, "before")), read(os.path.join(workdir, "after"))
-    if before is None or after is None or before != after:
-        problems.append(f"stty -g before {before!r}, after {after!r}")
-    flags = pane.display(FLAG_FORMAT)
-    if flags != SANE_FLAGS:
-        problems.append(f"pane flags {flags!r}, expected {SANE_FLAGS!r}")
-    # Ctrl+Enter reaches od as a plain byte unless a key mode was left on; tmux
-    # then sends CSI 13;5u (or drops it, when no mode is on).
-    keys = os.path.join(workdir, "keys")
-    pane.type("od -An -c > keys; echo KEYS-DONE")
-    pane.send("Enter")
-    time.sleep(0.3)
-    pane.send("C-Enter")
-    pane.type("xy")
-    pane.send("Enter")
-    time.sleep(0.1)
-    pane.send("C-d")
-    if not poll(lambda: any(line.startswith("KEYS-DONE") for line in pane.lines()), 5):
-        problems.append("od did not end on Ctrl+D: the tty is not in cooked mode\n" + show(pane.lines()))
-    else:
-        typed = read(keys) or ""
-        if "033" in typed or "x   y" not in typed:
-            problems.append(f"keys reached od as {typed!r}, expected plain 'x y'")
-    pane.type("echo ok-$((6*7))")
-    pane.send("Enter")
-    if not poll(lambda: "ok-42" in pane.lines(), 5):
-        problems.append("a later shell command did not run\n" + show(pane.lines()))
-    return problems
+def legend_text(row):
+    return ms.LEGEND[row][0].rstrip()
 
 
 def mark_row(lines):
-    rows = [i for i, line in enumerate(lines) if line.startswith(MARK)]
+    """The 1-based row of the shell's mark, or None."""
+    rows = [r for r, line in enumerate(lines, start=1) if line.startswith(MARK)]
     return rows[0] if rows else None
 
 
-def end_case(name, end, expected_status, crash=False):
-    """Starts the program, waits for its first frame, ends it with `end` and
-    checks the terminal and where the shell's output goes on. A crash may
-    instead end in a sanitizer's report, when the build has one."""
-    workdir = tempfile.mkdtemp(prefix="menu-tty-")
-    pane = start(workdir, f"'{BINARY}'")
-    try:
-        frame = first_frame(pane)
-        if not check(frame is not None, f"{name}: no first frame\n" + show(pane.lines())):
-            return
-        pid = int(read(os.path.join(workdir, "pid")))
-        end(pane, pid)
-        status = poll(lambda: read(os.path.join(workdir, "status")), 10)
-        after = poll(lambda: (lambda lines: lines if mark_row(lines) is not None else None)(pane.lines()), 5)
-        reported = crash and status is not None and status.strip() not in ("0", str(expected_status))
-        check(status is not None and (status.strip() == str(expected_status) or reported),
-              f"{name}: exit status {status!r}, expected {expected_status}")
-        if not check(after is not None, f"{name}: the shell did not go on\n" + show(pane.lines())):
-            return
-        row = mark_row(after)
-        if crash:
-            # Below the screen too, but the shell's word on the crash (and a
-            # sanitizer's report) come before the mark; the screen is kept.
-            kept = [i for i in range(1, row) if after[i - 1:i + 1] == frame[ROWS - 2:]]
-            check(kept or reported, f"{name}: the screen's last rows were not kept above the shell's output\n"
-                                    f"first frame:\n{show(frame)}\nafter:\n{show(after)}")
-        elif expected_status == 0:
-            # The program's own end: the shell's output follows its last words.
-            words = [i for i in range(row) if after[i].strip()]
-            check(words and row - words[-1] <= 2 and row < ROWS - 1,
-                  f"{name}: the shell's output is not just below the program's last words\n" + show(after))
+class TerminalHandling(MenuTest):
+    def start_menu(self, rows=ROWS, command=None):
+        """The menu (or `command`) with no core file on a crash, and the shell after it."""
+        line = "ulimit -c 0; exec " + (command or shlex.quote(self.menu))
+        return self.start(line, env={"PS1": "$ "}, rows=rows, extended_keys=True, afterwards=SHELL_AFTER)
+
+    def wait_for_mark(self, term):
+        screen = term.wait_for(lambda s: mark_row(s.lines()) is not None, what="the shell's mark after the end")
+        return screen, mark_row(screen.lines())
+
+    def terminal_problems(self, term, before, after):
+        """What is wrong with the terminal once the shell has it back: an empty
+        list when nothing is."""
+        problems = []
+        if before != after:
+            problems.append("stty -g before %r, after %r" % (before, after))
+        modes, expected = term.modes(), ordinary_modes(term.pane.rows)
+        wrong = {name: value for name, value in modes.items() if value != expected[name]}
+        if wrong:
+            problems.append("modes %s, expected %s" % (wrong, {name: expected[name] for name in wrong}))
+        # Ctrl+Enter reaches od as a plain byte unless a key mode was left on
+        # (extended-keys: tmux sends CSI 13;5u only to a program that asked for
+        # it). Canonical mode holds the bytes until od reads them, and Ctrl+D
+        # on a line of its own ends it.
+        term.literal("od -An -c > keys; echo KEYS-DONE")
+        term.keys("Enter", "C-Enter")
+        term.literal("xy")
+        term.keys("Enter", "C-d")
+        if term.wait_for(lambda s: "KEYS-DONE" in s.lines(), timeout=5, fail=False) is None:
+            problems.append("od did not end on Ctrl+D: the tty is not in cooked mode\n" + term.capture().dump())
         else:
-            # After a signal: column 1 below the screen, the whole screen kept
-            # above it (the mark and the prompt scroll it up).
-            check(row >= 2 and after[row - 2:row] == frame[ROWS - 2:],
-                  f"{name}: the shell's output is not below the screen's last row\n"
-                  f"first frame:\n{show(frame)}\nafter:\n{show(after)}")
-        for problem in terminal_problems(pane, workdir):
-            failures.append(f"{name}: {problem}")
-    finally:
-        pane.kill()
-        shutil.rmtree(workdir, ignore_errors=True)
+            with open(os.path.join(self.dir, "keys")) as f:
+                typed = f.read()
+            if "033" in typed or "x   y" not in typed:
+                problems.append("keys reached od as %r, expected plain 'x y'" % typed)
+        term.literal("echo ok-$((6*7)) $(stty size)")
+        term.keys("Enter")
+        told = "ok-42 %d 80" % term.pane.rows
+        if term.wait_for(lambda s: told in s.lines(), timeout=5, fail=False) is None:
+            problems.append("a later shell command did not say %r\n%s" % (told, term.capture().dump()))
+        return problems
 
+    def assert_terminal_as_found(self, term):
+        self.assertEqual(self.terminal_problems(term, *term.stty()), [])
 
-def by_esc(pane, pid):
-    pane.send("Escape")
+    def assert_default_colours(self, screen, row, text):
+        for column in range(1, len(text) + 1):
+            cell = screen.cell(row, column)
+            self.assertEqual((cell.char, cell.fg, cell.bg, cell.blink), (text[column - 1], "default", "default", False),
+                             "row %d column %d: the shell's output in the default colours" % (row, column))
 
+    def test_esc(self):
+        term = self.start_menu()
+        term.wait_for(menu_ready)
+        term.keys("Escape")
+        self.assertEqual(term.exit_status(), 0)
+        screen, row = self.wait_for_mark(term)
+        self.assert_default_colours(screen, row, MARK)
+        self.assert_terminal_as_found(term)
 
-def by_signal(number):
-    return lambda pane, pid: os.kill(pid, number)
+    def test_ending_signals(self):
+        # In a taller terminal the whole screen stays above the shell's output;
+        # in one of 25 rows the line feed scrolls it up rather than overwrite row 25.
+        cases = [(number, TALL) for number in ENDING_SIGNALS] + [(signal.SIGTERM, ROWS)]
+        for number, rows in cases:
+            with self.subTest(signal=signal.Signals(number).name, rows=rows):
+                term = self.start_menu(rows=rows)
+                term.wait_for(menu_ready)
+                os.kill(term.command_pid(), number)
+                self.assertEqual(term.exit_status(), 128 + number)
+                screen, row = self.wait_for_mark(term)
+                if rows == TALL:
+                    self.assertEqual(row, 26, "column 1 of the row below the screen")
+                    ms.assert_menu(self, screen)
+                else:
+                    lines = screen.lines()
+                    self.assertEqual(lines[row - 3:row - 1], [legend_text(24), legend_text(25)], screen.dump())
+                self.assert_default_colours(screen, row, MARK)
+                self.assert_terminal_as_found(term)
+                term.close()
 
+    def test_crash(self):
+        # The program puts the terminal back and hands the crash on: the shell
+        # notes the signal's status (or a sanitizer's, which reports first),
+        # and the screen's last rows stay above what the shell says.
+        for number in (signal.SIGSEGV, signal.SIGABRT):
+            with self.subTest(signal=signal.Signals(number).name):
+                term = self.start_menu()
+                term.wait_for(menu_ready)
+                os.kill(term.command_pid(), number)
+                status = term.exit_status()
+                reported = status not in (0, 128 + number)
+                if not reported:
+                    self.assertEqual(status, 128 + number)
+                screen, row = self.wait_for_mark(term)
+                lines = screen.lines()
+                kept = [r for r in range(2, row) if lines[r - 2:r] == [legend_text(24), legend_text(25)]]
+                self.assertTrue(kept or reported, "the screen's last rows above the shell's output:\n" + screen.dump())
+                self.assert_terminal_as_found(term)
+                term.close()
 
-def stop_and_continue():
-    """SIGTSTP from outside gives the terminal back to the job-control shell;
-    `fg` continues the program, which takes the terminal again and repaints
-    what the shell wrote over it meanwhile."""
-    name = "SIGTSTP/SIGCONT"
-    workdir = tempfile.mkdtemp(prefix="menu-tty-")
-    pane = new_pane(f"env -u COMSPEC PS1='$ ' sh -i")
-    try:
-        def run(command, done):
-            pane.type(command)
-            pane.send("Enter")
-            return poll(lambda: os.path.exists(os.path.join(workdir, done)), 5)
+    def test_an_ending_signal_while_a_command_runs(self):
+        # The command has the terminal and keeps it; the terminal's own height,
+        # lent to the command as 24 rows, comes back.
+        self.write_menu([("Sleeper", "sleep 30", "C:\\")])
+        term = self.start_menu()
+        term.wait_for(menu_ready)
+        pid = term.command_pid()
+        term.keys("Enter")
+        self.assertTrue(poll(lambda: any("sleep 30" in line for line in command_lines(pid)), 10),
+                        "the entry's command did not start")
+        os.kill(pid, signal.SIGTERM)
+        self.assertEqual(term.exit_status(), 128 + signal.SIGTERM)
+        self.wait_for_mark(term)
+        self.assert_terminal_as_found(term)
 
-        def prompt_back():
-            return poll(lambda: pane.lines()[pane_cursor_row(pane)].startswith("$"), 5)
+    def test_stop_and_continue_under_a_job_control_shell(self):
+        term = self.start(["sh", "-i"], env={"PS1": "$ "}, extended_keys=True)
 
-        check(run(f"cd '{workdir}' && stty -g > before && touch ready", "ready"), f"{name}: the shell did not start")
-        run(f"sh -c 'echo $$ > pid; exec \"$0\"' '{BINARY}'", "pid")
-        frame = first_frame(pane)
-        if not check(frame is not None, f"{name}: no first frame\n" + show(pane.lines())):
-            return
-        coloured = pane.lines(escapes=True)
-        pid = int(read(os.path.join(workdir, "pid")))
+        def at_prompt(screen):
+            row, _, _ = term.cursor()
+            return screen.lines()[row - 1].startswith("$")
+
+        def run(line, done):
+            """A shell command line that ends by making the file `done`."""
+            term.literal(line)
+            term.keys("Enter")
+            self.assertTrue(poll(lambda: os.path.exists(os.path.join(self.dir, done)), 10), line)
+
+        def read(name):
+            with open(os.path.join(self.dir, name)) as f:
+                return f.read().strip()
+
+        run("stty -g > before; touch ready", "ready")
+        term.literal(shlex.quote(self.menu))
+        term.keys("Enter")
+        ms.assert_menu(self, term.wait_for(menu_ready))
+        pid = term.command_pid(parent=term.command_pid())
+
         os.kill(pid, signal.SIGTSTP)
-        check(prompt_back(), f"{name}: no shell prompt after the stop\n" + show(pane.lines()))
-        flags = pane.display(FLAG_FORMAT)
-        check(flags == SANE_FLAGS, f"{name}: while stopped the pane flags are {flags!r}")
-        run("stty -g > during", "during")
-        during = poll(lambda: read(os.path.join(workdir, "during")), 2)
-        check(during == read(os.path.join(workdir, "before")),
-              f"{name}: while stopped stty -g is {during!r}, found {read(os.path.join(workdir, 'before'))!r}")
-        pane.type("fg")
-        pane.send("Enter")
-        repainted = poll(lambda: pane.lines(escapes=True) == coloured, 5)
-        check(repainted, f"{name}: not repainted after fg\nexpected:\n{show(frame)}\nshown:\n{show(pane.lines())}")
-        check(pane.display("#{cursor_flag}") == "0", f"{name}: the cursor is not hidden again after fg")
-        pane.send("Escape")
-        check(prompt_back(), f"{name}: no shell prompt after Esc\n" + show(pane.lines()))
-        run("stty -g > after", "after")
-        poll(lambda: read(os.path.join(workdir, "after")), 2)
-        for problem in terminal_problems(pane, workdir):
-            failures.append(f"{name}: {problem}")
-    finally:
-        pane.kill()
-        shutil.rmtree(workdir, ignore_errors=True)
+        term.wait_for(at_prompt, what="the shell's prompt after the stop")
+        self.assertEqual(term.modes(), ordinary_modes(), "while stopped")
+        run("stty -g > during; touch during.done", "during.done")
+        self.assertEqual(read("during"), read("before"), "while stopped, the terminal's settings as found")
 
+        # fg continues the menu, which repaints what the shell wrote meanwhile
+        # and reads keys again.
+        term.literal("fg")
+        term.keys("Enter")
+        screen = term.wait_for(lambda s: menu_ready(s) and not term.cursor()[2], what="the menu repainted after fg")
+        ms.assert_menu(self, screen)
+        term.keys("Down")
+        ms.assert_menu(self, term.wait_for(lambda s: bar_row(s) == 4), bar_entry=2)
+        term.keys("Escape")
+        term.wait_for(at_prompt, what="the shell's prompt after Esc")
+        run("stty -g > after; touch after.done", "after.done")
+        self.assertEqual(self.terminal_problems(term, read("before"), read("after")), [])
 
-def resize_and_back():
-    """A resize wakes the waiting program: too small, it shows something other
-    than a broken screen; large enough again, the whole screen comes back."""
-    name = "resize"
-    workdir = tempfile.mkdtemp(prefix="menu-tty-")
-    pane = start(workdir, f"'{BINARY}'")
-    try:
-        frame = first_frame(pane)
-        if not check(frame is not None, f"{name}: no first frame\n" + show(pane.lines())):
-            return
-        coloured = pane.lines(escapes=True)
-        pane.resize(60, 20)
-        small = poll(lambda: (lambda lines: lines if lines[:20] != [line[:60].rstrip() for line in frame[:20]]
-                              else None)(pane.lines()), 5)
-        check(small is not None, f"{name}: at 60 x 20 the screen was left cut off\n" + show(pane.lines()))
-        pane.resize(COLUMNS, ROWS)
-        back = poll(lambda: pane.lines(escapes=True) == coloured, 5)
-        check(back, f"{name}: at 80 x 25 again the screen is not back\nexpected:\n{show(frame)}\n"
-                    f"shown:\n{show(pane.lines())}")
-        pane.send("Escape")
-        status = poll(lambda: read(os.path.join(workdir, "status")), 10)
-        check(status is not None and status.strip() == "0", f"{name}: exit status {status!r} after Esc")
-    finally:
-        pane.kill()
-        shutil.rmtree(workdir, ignore_errors=True)
+    def test_the_checks_see_a_broken_terminal(self):
+        # A program that leaves the cursor hidden, autowrap off and
+        # modifyOtherKeys on.
+        term = self.start_menu(command=r"printf '\033[?25l\033[?7l\033[>4;1m'")
+        self.assertEqual(term.exit_status(), 0)
+        self.wait_for_mark(term)
+        problems = "\n".join(self.terminal_problems(term, *term.stty()))
+        self.assertIn("'cursor_flag': '0'", problems)
+        self.assertIn("'wrap_flag': '0'", problems)
+        self.assertIn("keys reached od", problems)
 
-
-def pane_cursor_row(pane):
-    return int(pane.display("#{cursor_y}"))
-
-
-def detectors_see_a_broken_terminal():
-    """The checks above must be able to fail: a program that leaves the cursor
-    hidden, autowrap off and modifyOtherKeys on is caught."""
-    workdir = tempfile.mkdtemp(prefix="menu-tty-")
-    pane = start(workdir, "printf '\\033[?25l\\033[?7l\\033[>4;1m'")
-    try:
-        poll(lambda: mark_row(pane.lines()) is not None, 5)
-        problems = "\n".join(terminal_problems(pane, workdir))
-        check("cursor=0" in problems and "wrap=0" in problems,
-              f"control: the pane flags of a broken terminal were not seen: {problems!r}")
-        check("keys reached od" in problems,
-              f"control: a key mode left on was not seen: {problems!r}")
-    finally:
-        pane.kill()
-        shutil.rmtree(workdir, ignore_errors=True)
-
-
-def without_a_terminal():
-    """Standard input or output not a terminal: one line on stderr, status 1,
-    nothing sent to a terminal that is there."""
-    workdir = tempfile.mkdtemp(prefix="menu-tty-")
-    try:
+    def test_without_a_terminal(self):
+        # Standard input or output not a terminal: one line on stderr, status 1,
+        # nothing sent to a terminal that is there, no file made.
         for name, stdin_is_tty, stdout_is_tty in [("stdin from /dev/null", False, True),
                                                   ("stdout to a pipe", True, False),
                                                   ("neither", False, False)]:
-            master, slave = pty.openpty()
-            null = open(os.devnull, "rb")
-            try:
-                result = subprocess.run([BINARY], cwd=workdir, stdin=slave if stdin_is_tty else null,
-                                        stdout=slave if stdout_is_tty else subprocess.PIPE,
-                                        stderr=subprocess.PIPE, timeout=10)
-                os.set_blocking(master, False)
+            with self.subTest(name):
+                master, slave = pty.openpty()
+                null = open(os.devnull, "rb")
                 try:
-                    shown = os.read(master, 4096)
-                except BlockingIOError:
-                    shown = b""
-            finally:
-                null.close()
-                os.close(slave)
-                os.close(master)
-            err = result.stderr.decode(errors="replace")
-            check(result.returncode == 1, f"without a terminal ({name}): status {result.returncode}")
-            check(err.count("\n") == 1 and "terminal" in err,
-                  f"without a terminal ({name}): stderr {err!r}, expected one line naming the terminal")
-            check(shown == b"" and not result.stdout,
-                  f"without a terminal ({name}): wrote {shown!r} {result.stdout!r}")
-        check(not os.listdir(workdir), f"without a terminal: files left {os.listdir(workdir)}")
-    finally:
-        shutil.rmtree(workdir, ignore_errors=True)
-
-
-def main():
-    if shutil.which("tmux") is None:
-        print("tmux is missing", file=sys.stderr)
-        return 1
-    without_a_terminal()
-    detectors_see_a_broken_terminal()
-    end_case("Esc", by_esc, 0)
-    for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT):
-        end_case(signal.Signals(number).name, by_signal(number), 128 + number)
-    for number in (signal.SIGSEGV, signal.SIGABRT):
-        end_case(signal.Signals(number).name, by_signal(number), 128 + number, crash=True)
-    stop_and_continue()
-    resize_and_back()
-    for failure in failures:
-        print("FAIL:", failure, file=sys.stderr)
-    print(f"{len(failures)} failure(s)")
-    return 1 if failures else 0
+                    result = subprocess.run([self.menu], cwd=self.dir, stdin=slave if stdin_is_tty else null,
+                                            stdout=slave if stdout_is_tty else subprocess.PIPE,
+                                            stderr=subprocess.PIPE, timeout=10)
+                    os.set_blocking(master, False)
+                    try:
+                        shown = os.read(master, 4096)
+                    except BlockingIOError:
+                        shown = b""
+                finally:
+                    null.close()
+                    os.close(slave)
+                    os.close(master)
+                err = result.stderr.decode(errors="replace")
+                self.assertEqual(result.returncode, 1)
+                self.assertEqual(err.count("\n"), 1, err)
+                self.assertIn("terminal", err)
+                self.assertEqual(shown, b"")
+                self.assertFalse(result.stdout)
+                self.assertEqual(os.listdir(self.dir), [])
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    main()

@@ -53,6 +53,47 @@ def poll(probe, timeout=10.0, step=0.05):
         time.sleep(step)
 
 
+def wait_stable(capture, predicate, timeout=10.0, step=0.05, same=None, given_up=None):
+    """The first capture() for which `predicate` holds and which is the same as
+    the capture before it: the program has finished drawing. None after the
+    timeout, or once given_up() says that nothing will change any more."""
+    same = same or (lambda a, b: a == b)
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        now = capture()
+        if not predicate(now):
+            last = None
+        elif last is not None and same(last, now):
+            return now
+        else:
+            last = now
+        if time.monotonic() > deadline or (given_up and given_up()):
+            return None
+        time.sleep(step)
+
+
+def command_lines(parent, deep=False):
+    """The command line of each process under `parent`: its children, or with
+    `deep` every process below it."""
+    parents, lines = {}, {}
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    parents[int(entry)] = int(f.read().rsplit(")", 1)[1].split()[1])
+                with open("/proc/%s/cmdline" % entry, "rb") as f:
+                    lines[int(entry)] = f.read().replace(b"\0", b" ").decode(errors="replace").strip()
+            except OSError:
+                continue
+    found, above = [], {parent}
+    while above:
+        below = {pid for pid, ppid in parents.items() if ppid in above and pid in lines}
+        found += [lines[pid] for pid in sorted(below)]
+        above = below if deep else set()
+    return found
+
+
 class Pane:
     """`command` (a shell command line, or a list of words) in a new detached
     session, started in `cwd` with `env` (a value of None unsets the name).
@@ -131,28 +172,6 @@ class Pane:
         """The pane's lines once `predicate` holds for them, or None after the timeout."""
         return poll(lambda: (lambda lines: lines if predicate(lines) else None)(self.lines()), timeout, step)
 
-    def wait_stable(self, predicate, timeout=10.0, step=0.05, settle=0.0, capture=None, same=None):
-        """The first capture (self.lines, or `capture`) for which `predicate`
-        holds and which is the same as the capture before it and has stayed so
-        for `settle` seconds: the program has finished drawing. None after the
-        timeout."""
-        capture = capture or self.lines
-        same = same or (lambda a, b: a == b)
-        deadline = time.monotonic() + timeout
-        last, since = None, None
-        while True:
-            now = capture()
-            at = time.monotonic()
-            if not predicate(now):
-                last = None
-            elif last is None or not same(last, now):
-                last, since = now, at
-            elif at - since >= settle:
-                return now
-            if at > deadline:
-                return None
-            time.sleep(step)
-
     def kill(self):
         if self.config is None:
             return
@@ -198,14 +217,15 @@ class Cell:
 
 
 class Screen:
-    """One capture: cells[row][column], both 1-based."""
+    """One capture: cells[row][column], both 1-based, `rows` rows of 80 columns."""
 
-    def __init__(self, capture):
+    def __init__(self, capture, rows=ROWS):
         self.raw = capture
-        self.cells = [[Cell() for _ in range(COLUMNS + 1)] for _ in range(ROWS + 1)]
+        self.rows = rows
+        self.cells = [[Cell() for _ in range(COLUMNS + 1)] for _ in range(rows + 1)]
         state = {"fg": "default", "bg": "default", "blink": False}
         lines = capture.split("\n")
-        for row, line in enumerate(lines[:ROWS], start=1):
+        for row, line in enumerate(lines[:rows], start=1):
             column = 1
             for piece in re.split(r"(\x1b\[[0-9;:]*m)", line):
                 if piece.startswith("\x1b["):
@@ -222,9 +242,13 @@ class Screen:
     def text(self, row, first=1, last=COLUMNS):
         return "".join(self.cells[row][c].char for c in range(first, last + 1))
 
-    def dump(self, first_row=1, last_row=ROWS):
+    def lines(self):
+        """Every row's text without its trailing blanks; lines()[0] is row 1."""
+        return [self.text(r).rstrip() for r in range(1, self.rows + 1)]
+
+    def dump(self, first_row=1, last_row=None):
         lines = []
-        for r in range(first_row, last_row + 1):
+        for r in range(first_row, (last_row or self.rows) + 1):
             chars = self.text(r)
             fgs = "".join(COLOUR_CODES.get(self.cells[r][c].fg, "?") if self.cells[r][c].char != " " else " "
                           for c in range(1, COLUMNS + 1))
@@ -269,6 +293,19 @@ def apply_sgr(state, params):
         i += 1
 
 
+def ordinary_modes(rows=ROWS):
+    """The modes a shell expects of its terminal, by tmux's names: the cursor
+    shown, the whole screen scrolling, no origin or insert mode, autowrap on,
+    the main screen, no mouse reports, cursor keys and keypad in their
+    ordinary forms."""
+    return {
+        "cursor_flag": "1", "scroll_region_upper": "0", "scroll_region_lower": str(rows - 1),
+        "origin_flag": "0", "insert_flag": "0", "wrap_flag": "1", "alternate_on": "0",
+        "mouse_any_flag": "0", "mouse_standard_flag": "0", "mouse_button_flag": "0", "mouse_all_flag": "0",
+        "mouse_utf8_flag": "0", "mouse_sgr_flag": "0", "keypad_cursor_flag": "0", "keypad_flag": "0",
+    }
+
+
 class MenuTerminal:
     """A tmux server running one command in an 80 x 25 window; the pane stays
     after the command ends so that its last screen and exit status can be read."""
@@ -279,9 +316,11 @@ class MenuTerminal:
         environment.update(env or {})
         # The command runs under a shell that records the terminal's settings before
         # and after it and its exit status, and then keeps the pane (and the screen
-        # the command left) as it is.
+        # the command left) as it is. Ctrl+C and Ctrl+\ reach the whole foreground
+        # group, this shell too, which must outlive them; a trap with a command
+        # leaves the command's own dispositions at the default.
         self.state = tempfile.mkdtemp(prefix="zelmenu-e2e-state-")
-        wrapper = ('stty -g > "$0/stty.before"; "$@"; echo $? > "$0/status.new"; '
+        wrapper = ('trap : INT QUIT; stty -g > "$0/stty.before"; "$@"; echo $? > "$0/status.new"; '
                    'stty -g > "$0/stty.after"; mv "$0/status.new" "$0/status"; ' + afterwards)
         if isinstance(command, str):
             command = ["sh", "-c", command]
@@ -304,7 +343,12 @@ class MenuTerminal:
         return self.pane.display(fmt)
 
     def capture(self):
-        return Screen(self.pane.text(escapes=True, trailing=True))
+        return Screen(self.pane.text(escapes=True, trailing=True), self.pane.rows)
+
+    def modes(self, names=None):
+        """The pane's modes by their tmux format names (those of ordinary_modes by default)."""
+        names = sorted(names or ordinary_modes())
+        return dict(zip(names, self.display(" ".join("#{%s}" % name for name in names)).split()))
 
     def keys(self, *names):
         """tmux key names (Down, PgDn, C-j, Escape ...), one press each."""
@@ -365,12 +409,12 @@ class MenuTerminal:
         """The terminal's cursor: (row, column, visible), 1-based."""
         return self.pane.cursor()
 
-    def wait_for(self, predicate, timeout=10, what="the expected screen"):
+    def wait_for(self, predicate, timeout=10, what="the expected screen", fail=True):
         """Polls the screen until predicate(screen) holds and the screen has stayed
-        the same for a moment (the program has finished drawing)."""
-        screen = self.pane.wait_stable(predicate, timeout, capture=self.capture,
-                                       same=lambda a, b: a.raw == b.raw)
-        if screen is None:
+        the same for a moment (the program has finished drawing). After the
+        timeout a failure, or None when not `fail`."""
+        screen = wait_stable(self.capture, predicate, timeout, same=lambda a, b: a.raw == b.raw)
+        if screen is None and fail:
             raise AssertionError("timed out waiting for %s; the screen:\n%s" % (what, self.capture().dump()))
         return screen
 
