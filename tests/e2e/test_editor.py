@@ -1,5 +1,7 @@
 """Ctrl+Enter in each form a terminal sends it, the item editor's screen, and
-an edit saved to MENU.ZEL and shown in the list."""
+an edit saved to MENU.ZEL and shown in the list: the line editor echoes UTF-8
+text as code page 437, Backspace and Esc edit the line, and the cursor shows
+where the line is typed only while it is."""
 import os
 
 from tmux_screen import MenuTest, main, menu_ready, bar_row, segments
@@ -77,8 +79,11 @@ class Editor(MenuTest):
         self.assertCells(screen, 21, 1, " > ", "6")
         self.assertEqual(term.cursor(), (21, 4, True), "the cursor shows where the line is typed")
         term.literal("`$Hello `!World")
+        term.wait_for(lambda s: s.text(21, 1, 18) == " > `$Hello `!World" and term.cursor() == (21, 19, True),
+                      what="the typed line echoed, the cursor after it")
         term.keys("Enter")
-        screen = term.wait_for(lambda s: s.text(11, 1, 17) == "    > Hello World")
+        term.wait_for(lambda s: s.text(11, 1, 17) == "    > Hello World" and not term.cursor()[2],
+                      what="the name taken, the cursor hidden again")
         term.keys("2")
         term.wait_for(lambda s: s.text(20, 1, 16) == "2) Command Line:")
         term.literal("printf edited")
@@ -90,7 +95,8 @@ class Editor(MenuTest):
         term.literal("wrong")
         term.wait_for(lambda s: s.text(21, 1, 8) == " > wrong")
         term.keys("Escape")
-        term.wait_for(lambda s: s.text(21, 1, 8) == " >      ")
+        term.wait_for(lambda s: s.text(21, 1, 8) == " >      " and term.cursor() == (21, 4, True),
+                      what="the line erased, the cursor at its start")
         term.literal("C:\\tmpx")
         term.keys("BSpace")
         term.wait_for(lambda s: s.text(21, 1, 10) == " > C:\\tmp ")
@@ -120,7 +126,14 @@ class Editor(MenuTest):
         term.wait_for(editor_ready)
         term.keys("1")
         term.wait_for(lambda s: s.text(21, 1, 3) == " > ")
-        term.literal("Caf\u00e9 \u00bd")
+        # Two and three bytes of UTF-8 each one character; Backspace takes the
+        # light shade (code page 437 176) back whole.
+        term.literal("Caf\u00e9 \u00bd\u2591")
+        term.wait_for(lambda s: s.text(21, 1, 10) == " > Caf\u00e9 \u00bd\u2591" and term.cursor() == (21, 11, True),
+                      what="the UTF-8 text echoed")
+        term.keys("BSpace")
+        term.wait_for(lambda s: s.text(21, 1, 10) == " > Caf\u00e9 \u00bd " and term.cursor() == (21, 10, True),
+                      what="the last character taken back")
         term.keys("Enter")
         term.wait_for(lambda s: s.text(11, 1, 12) == "    > Caf\u00e9 \u00bd")
         term.keys("Escape")
