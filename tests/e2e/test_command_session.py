@@ -1,11 +1,25 @@
 """The command session is one console: built-ins and host commands mixed, every
 line once and in order, rows 1 to 24 scrolling together and row 25 never, no
 prompt left behind on row 25, in a terminal of 25 rows and in a taller one.
-Full-screen programs leave the session's screen as it was."""
+Host commands run where CD went, with the terminal in cooked mode with echo,
+and Ctrl+C ends them but not the session. Full-screen programs leave the
+session's screen as it was; after EXIT the menu is drawn over what the
+commands printed."""
 import os
-import time
 
-from tmux_screen import MenuTest, main, menu_ready, poll
+from tmux_screen import MenuTest, main, menu_ready, poll, command_lines
+import menu_screens as ms
+
+
+def read_when_written(path, timeout=10):
+    """The file's text, stripped, once it holds any."""
+    def text():
+        try:
+            with open(path) as f:
+                return f.read().strip()
+        except FileNotFoundError:
+            return ""
+    return poll(text, timeout)
 
 
 class CommandSession(MenuTest):
@@ -17,9 +31,15 @@ class CommandSession(MenuTest):
         self.write_menu([("Session", "", self.dos_path(self.work))])
         term = self.start(rows=rows, afterwards='stty size > "$PWD/size"; exec sleep 3600')
         term.wait_for(menu_ready)
+        self.menu_pid = term.command_pid()
         term.keys("Enter")
         self.wait_for_prompt(term)
         return term
+
+    def wait_for_command(self, text):
+        """Until a process under the menu runs a command line holding `text`."""
+        self.assertTrue(poll(lambda: any(text in line for line in command_lines(self.menu_pid, deep=True)), 10),
+                        "no command %r runs" % text)
 
     def wait_for_prompt(self, term, unlike=None):
         """The session waits for a line: the cursor right after a prompt that
@@ -155,26 +175,105 @@ class CommandSession(MenuTest):
 
     def test_a_resize_while_a_command_runs_stands(self):
         term = self.open_session()
-        term.literal("sleep 1; stty size > during")
+        # The command waits for the resize: it starts, the terminal grows, it goes on.
+        term.literal("touch started; while [ ! -e go ]; do sleep 0.05; done; stty size > during")
         term.keys("Enter")
-        time.sleep(0.3)
+        self.assertTrue(poll(lambda: os.path.exists(os.path.join(self.work, "started")), 10), "the command did not start")
         term.resize(90, 30)
-        during = os.path.join(self.work, "during")
-        poll(lambda: os.path.exists(during) and open(during).read().strip(), timeout=10)
-        with open(during) as f:
-            self.assertEqual(f.read().strip(), "30 90", "the command is told of the new size")
+        open(os.path.join(self.work, "go"), "w").close()
+        self.assertEqual(read_when_written(os.path.join(self.work, "during")), "30 90",
+                         "the command is told of the new size")
         self.wait_for_prompt(term)
         screen = self.enter(term, "stty size")
         self.assertIn("24 90", [screen.text(r).rstrip() for r in range(1, 25)], "the next one of 24 rows again")
         self.leave(term)
         self.assertEqual(self.size_after_exit(), "30 90", "the new size stands")
 
+    def test_where_commands_run_and_what_they_say(self):
+        # Built-ins and host commands, each followed by the prompt it leaves.
+        for name in ("alpha.txt", "beta.txt"):
+            open(os.path.join(self.dir, name), "w").close()
+        term = self.open_session()
+        here, work = self.dos_path(self.dir), self.dos_path(self.work)
+        cases = [
+            ("printf abc", ["abc"], work),
+            ("CD ..", [], here),
+            ("ls *.txt", ["alpha.txt  beta.txt"], here),
+            ("CD", [here], here),
+            ("CD tmp", [], work),
+            ("Q:", ["Invalid drive specification"], work),
+            ("nosuchprogram_zq", None, work),
+        ]
+        prompt = work + ">"
+        for line, output, folder in cases:
+            with self.subTest(line):
+                self.prompt = prompt
+                self.enter(term, "CLS")
+                self.prompt = folder + ">"
+                screen = self.enter(term, line)
+                if output is None:
+                    # The host's own words for a program that is not there.
+                    said = screen.lines()[1]
+                    self.assertTrue("nosuchprogram_zq" in said and "not found" in said, screen.dump())
+                    output = [said]
+                self.assertScreen(term, screen, [prompt + line] + output + [self.prompt], 2 + len(output))
+                prompt = self.prompt
+        self.leave(term)
+
+    def test_a_host_command_has_the_terminal_cooked_and_the_keys_typed(self):
+        term = self.open_session()
+        self.enter(term, "stty -a > settings")
+        with open(os.path.join(self.work, "settings")) as f:
+            flags = f.read().replace(";", " ").split()
+        for flag in ("icanon", "echo", "isig", "icrnl", "opost"):
+            self.assertIn(flag, flags)
+        self.enter(term, "CLS")
+        term.literal("read v; echo got:$v")
+        term.keys("Enter")
+        self.wait_for_command("read v")
+        term.literal("hello")
+        term.keys("Enter")
+        screen = self.wait_for_prompt(term)
+        p = self.prompt
+        self.assertScreen(term, screen, [p + "read v; echo got:$v", "hello", "got:hello", p], 4)
+        self.leave(term)
+
+    def test_ctrl_c_ends_a_host_command_and_not_the_session(self):
+        term = self.open_session()
+        self.enter(term, "CLS")
+        term.literal("sleep 30")
+        term.keys("Enter")
+        self.wait_for_command("sleep 30")
+        term.keys("C-c")
+        # Well before sleep would have ended by itself.
+        screen = self.wait_for_prompt(term)
+        p = self.prompt
+        self.assertEqual(screen.lines()[:1], [p + "sleep 30"])
+        screen = self.enter(term, "echo still")
+        self.assertIn("still", screen.lines())
+        self.leave(term)
+
+    def test_after_exit_the_menu_is_drawn_over_what_the_commands_printed(self):
+        term = self.open_session()
+        p = self.prompt
+        self.enter(term, "CLS")
+        self.enter(term, "echo LEFTOVER")
+        term.literal("EXIT")
+        term.keys("Enter")
+        screen = term.wait_for(menu_ready, what="the menu after EXIT")
+        # Rows 1 to 3 as the session left them; the missing picture's complaint
+        # where the cursor stood, in the session's colour.
+        self.assertEqual([screen.text(r, 1, 50).rstrip() for r in (1, 2, 3)],
+                         [p + "echo LEFTOVER", "LEFTOVER", p + "EXIT"])
+        self.assertCells(screen, 4, 1, ms.COMPLAINT, "%")
+        ms.assert_list(self, screen, 1, 1, {1: ("Session", "@" * 7)}, {1: "Session"})
+        ms.assert_legend(self, screen)
+        term.keys("Escape")
+        self.assertEqual(term.exit_status(), 0)
+
     def size_after_exit(self):
         """What stty size said after the menu ended: the shell writes it after the status."""
-        path = os.path.join(self.dir, "size")
-        poll(lambda: os.path.exists(path) and open(path).read().strip(), timeout=10)
-        with open(path) as f:
-            return f.read().strip()
+        return read_when_written(os.path.join(self.dir, "size"))
 
     def leave(self, term):
         term.literal("EXIT")

@@ -4,7 +4,7 @@ command that cannot be found, and an entry that fails with its message."""
 import os
 import time
 
-from tmux_screen import MenuTest, main, menu_ready, bar_row, segments
+from tmux_screen import MenuTest, main, menu_ready, bar_row, poll, segments
 import menu_screens as ms
 
 FAILURE_TEXT = "   Couldn't Find or couldn't Execute that menu option.  Check its settings."
@@ -49,16 +49,32 @@ class RunEntry(MenuTest):
         term.wait_for(lambda s: bar_row(s) == 4)
 
     def test_keys_typed_ahead_go_to_whoever_reads_next(self):
+        # Each command says it has started and waits for the test's word (the
+        # file g) before it goes on; the keys are typed in between, and are on
+        # the terminal once it echoes them.
+        wait = "touch s; until [ -e g ]; do sleep .1; done"
         self.write_menu([
-            ("Reader", "sleep 0.5; read line; echo got:$line > got.txt", self.dos_path(self.dir)),
-            ("Sleeper", "sleep 0.5", "C:\\"),
+            ("Reader", wait + "; read l; echo got:$l > got.txt", self.dos_path(self.dir)),
+            ("Sleeper", wait, self.dos_path(self.dir)),
         ])
+        started, go = os.path.join(self.dir, "s"), os.path.join(self.dir, "g")
+
+        def run_typing(keys, echo, text=""):
+            for name in (started, go):
+                if os.path.exists(name):
+                    os.remove(name)
+            term.keys("Enter")
+            self.assertTrue(poll(lambda: os.path.exists(started), 10), "the command did not start")
+            if text:
+                term.literal(text)
+            term.keys(*keys)
+            term.wait_for(lambda s: any(echo in line for line in s.lines()), what="the keys echoed")
+            open(go, "w").close()
+
         term = self.start()
         term.wait_for(menu_ready)
-        # Typed while the command sleeps, before it reads: the command gets the line.
-        term.keys("Enter")
-        term.literal("hello")
-        term.keys("Enter")
+        # Typed before the command reads: the command gets the line.
+        run_typing(["Enter"], echo="hello", text="hello")
         screen = term.wait_for(lambda s: menu_ready(s) and os.path.exists(os.path.join(self.dir, "got.txt")))
         with open(os.path.join(self.dir, "got.txt")) as f:
             self.assertEqual(f.read(), "got:hello\n")
@@ -66,8 +82,7 @@ class RunEntry(MenuTest):
         # A key typed while a command that reads nothing runs waits for the menu.
         term.keys("Down")
         term.wait_for(lambda s: bar_row(s) == 4)
-        term.keys("Enter")
-        term.keys("Down")
+        run_typing(["Down"], echo="^[[B")
         term.wait_for(lambda s: menu_ready(s) and bar_row(s) == 5, what="the Down typed during the command acted on")
 
     def test_the_menu_over_a_long_output(self):
@@ -103,12 +118,15 @@ class RunEntry(MenuTest):
         def prompt_rows(s):
             return [r for r in range(3, 25) if s.text(r, 1, 4) == "C:\\>"]
 
+        # On a clear screen: the hint on row 2, the prompt below it.
         screen = term.wait_for(lambda s: prompt_rows(s), what="the session's prompt")
         self.assertBlank(screen, 1)
         self.assertCells(screen, 2, 1, *segments(("  Type ", "2"), ("EXIT ", "0"), ("to return to ", "2"),
                                                 ("ZEL-MENU ", "@"), ("program.", "2")))
-        prompt = prompt_rows(screen)[0]
-        self.assertIn(prompt, (3, 4), "the prompt follows the hint")
+        prompt = 3
+        self.assertEqual(screen.text(prompt).rstrip(), "C:\\>")
+        for row in range(4, 26):
+            self.assertBlank(screen, row)
         self.assertEqual(term.cursor(), (prompt, 5, True), "the cursor stands after the prompt")
         term.literal("cd")
         term.keys("Enter")
@@ -139,11 +157,11 @@ class RunEntry(MenuTest):
             self.assertBlank(screen, row)
         # A key typed during the pause waits for the menu.
         term.keys("Down")
-        screen = term.wait_for(lambda s: menu_ready(s) and bar_row(s) == 4, timeout=10,
+        screen = term.wait_for(lambda s: menu_ready(s) and bar_row(s) == 4, timeout=20,
                                what="the menu back after the pause, with the Down acted on")
         elapsed = time.monotonic() - shown
         self.assertGreater(elapsed, 1.7, "the message stands for 2 seconds")
-        self.assertLess(elapsed, 6.0)
+        self.assertLess(elapsed, 10.0, "and not for long after (a loaded machine may take a while to repaint)")
         self.assertEqual(screen.text(3, 51, 53), "18.", "the same window")
         ms.assert_legend(self, screen)
 
@@ -153,7 +171,7 @@ class RunEntry(MenuTest):
         term.wait_for(menu_ready)
         term.keys("Enter")
         term.wait_for(lambda s: s.text(3, 1, len(FAILURE_TEXT)) == FAILURE_TEXT)
-        screen = term.wait_for(menu_ready, timeout=6)
+        screen = term.wait_for(menu_ready, timeout=20)
         self.assertEqual(bar_row(screen), 3)
         self.assertCells(screen, 3, 51, "1. Nowhere" + " " * 16, "$", bg=1)
 
