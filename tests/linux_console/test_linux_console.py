@@ -30,7 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.environ.get("MENU_SOURCE_DIR", os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import menu_screens as ms  # noqa: E402
-from tmux_screen import CODE_COLOURS, VGA, poll  # noqa: E402
+from tmux_screen import CODE_COLOURS, VGA, poll, wait_stable  # noqa: E402
 
 QEMU = "/usr/bin/qemu-system-x86_64"
 BUSYBOX = "/bin/busybox"            # busybox-static: needs no libraries in the machine
@@ -317,18 +317,14 @@ class Machine:
 
     def wait_screen(self, predicate, timeout, what):
         """The screen once predicate holds and two reads in a row agree (the
-        menu has finished drawing)."""
-        deadline = time.monotonic() + timeout
-        last = None
-        while True:
-            screen = self.screen()
-            if predicate(screen) and last is not None and last.raw == screen.raw:
-                return screen
-            last = screen if predicate(screen) else None
-            if self.process.poll() is not None or time.monotonic() > deadline:
-                raise AssertionError("timed out waiting for %s; the screen:\n%s\nserial:\n%s"
-                                     % (what, screen.dump(), self.serial()))
-            time.sleep(0.1)
+        menu has finished drawing); a failure once the machine has ended."""
+        screen = wait_stable(self.screen, predicate, timeout, step=0.1, same=lambda a, b: a.raw == b.raw,
+                             given_up=lambda: self.process.poll() is not None)
+        if screen is None:
+            shown = self.screen().dump() if self.process.poll() is None else "(the machine has ended)"
+            raise AssertionError("timed out waiting for %s; the screen:\n%s\nserial:\n%s\nqemu:\n%s"
+                                 % (what, shown, self.serial(), self.qemu_log()))
+        return screen
 
     def close(self):
         if self.process.poll() is None:
