@@ -5,14 +5,13 @@ Pane is the server with its one pane: each has its own -L socket, so tests run
 in parallel without meeting, and kill() takes the server down together with the
 socket file tmux 3.3 leaves in /tmp/tmux-<uid>. MenuTerminal runs a command in
 a Pane under a shell that records the terminal's settings and the exit status;
-MenuTest is the unittest frame around it. Scripts that check step by step use
-check(), failures and show() instead.
+MenuTest is the unittest frame around it: every tests/e2e/test_*.py is a
+unittest module, and those that drive the menu take MenuTest and end in main().
 
 The screen comes from `capture-pane -e -p -N`, whose only escape sequences are
 colour changes; they are read here directly (PC colour numbers back from the
 SGR numbers) rather than through a terminal emulator, so that bright and
-blinking cells are told apart exactly. pyte serves the tests that need a whole
-emulator (the ASCII stand-in's bytes).
+blinking cells are told apart exactly.
 
 Not a test script itself: the test runner only picks up tests/<group>/test_*.py.
 """
@@ -29,18 +28,6 @@ import uuid
 
 TMUX = shutil.which("tmux") or "/usr/bin/tmux"
 ROWS, COLUMNS = 25, 80
-
-failures = []
-
-
-def check(condition, message):
-    if not condition:
-        failures.append(message)
-    return condition
-
-
-def show(lines):
-    return "\n".join(f"  {i + 1:2}|{line}" for i, line in enumerate(lines or []))
 
 
 def poll(probe, timeout=10.0, step=0.05):
@@ -157,20 +144,12 @@ class Pane:
         """Text as typed, nothing read as a key name."""
         self.tmux("send-keys", "-t", "t", "-l", text)
 
-    def type_line(self, text):
-        self.type(text)
-        self.send("Enter")
-
     def send_bytes(self, data):
         """Bytes exactly as given, as if the terminal had sent them."""
         self.tmux("send-keys", "-t", "t", "-H", *(f"{b:02x}" for b in data))
 
     def resize(self, columns, rows):
         self.tmux("resize-window", "-t", "t", "-x", str(columns), "-y", str(rows))
-
-    def wait_for(self, predicate, timeout=10.0, step=0.05):
-        """The pane's lines once `predicate` holds for them, or None after the timeout."""
-        return poll(lambda: (lambda lines: lines if predicate(lines) else None)(self.lines()), timeout, step)
 
     def kill(self):
         if self.config is None:
