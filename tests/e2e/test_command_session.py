@@ -1,10 +1,10 @@
 """The command session is one console: built-ins and host commands mixed, every
 line once and in order, rows 1 to 24 scrolling together and row 25 never, no
 prompt left behind on row 25, in a terminal of 25 rows and in a taller one.
-Host commands run where CD went, with the terminal in cooked mode with echo,
-and Ctrl+C ends them but not the session. Full-screen programs leave the
-session's screen as it was; after EXIT the menu is drawn over what the
-commands printed."""
+Host commands run where CD went, and Ctrl+C ends them but not the session
+(the mode of their terminal is test_run_entry's: the same hand-over).
+Full-screen programs leave the session's screen as it was; after EXIT the
+menu is drawn over what the commands printed."""
 import os
 
 from tmux_screen import MenuTest, main, menu_ready, poll, command_lines
@@ -218,24 +218,6 @@ class CommandSession(MenuTest):
                     output = [said]
                 self.assertScreen(term, screen, [prompt + line] + output + [self.prompt], 2 + len(output))
                 prompt = self.prompt
-        self.leave(term)
-
-    def test_a_host_command_has_the_terminal_cooked_and_the_keys_typed(self):
-        term = self.open_session()
-        self.enter(term, "stty -a > settings")
-        with open(os.path.join(self.work, "settings")) as f:
-            flags = f.read().replace(";", " ").split()
-        for flag in ("icanon", "echo", "isig", "icrnl", "opost"):
-            self.assertIn(flag, flags)
-        self.enter(term, "CLS")
-        term.literal("read v; echo got:$v")
-        term.keys("Enter")
-        self.wait_for_command("read v")
-        term.literal("hello")
-        term.keys("Enter")
-        screen = self.wait_for_prompt(term)
-        p = self.prompt
-        self.assertScreen(term, screen, [p + "read v; echo got:$v", "hello", "got:hello", p], 4)
         self.leave(term)
 
     def test_ctrl_c_ends_a_host_command_and_not_the_session(self):
