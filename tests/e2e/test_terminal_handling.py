@@ -6,7 +6,8 @@ whole screen scrolling, no mouse reports ...), the default colours, no key mode
 left on (Ctrl+Enter and letters reach a later `od` as plain bytes), and a
 shell that still runs commands. After a signal the shell goes on in column 1
 below the screen, the screen kept above it. A stop from a job-control shell
-gives the terminal back for the while; `fg` takes it again and repaints.
+gives the terminal back for the while; `fg` takes it again and repaints, as
+a continue after a stop the program could not see does.
 Without a terminal the program says so and ends with status 1.
 
 Where the shell goes on after Esc is test_keys'; what an entry's command
@@ -25,6 +26,11 @@ MARK = "AFTER-EXIT"
 SHELL_AFTER = "echo %s; exec sh -i" % MARK
 ENDING_SIGNALS = [signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT]
 TALL = 30  # rows: the row below the 80 x 25 screen is on the terminal
+
+
+def process_state(pid):
+    with open("/proc/%d/stat" % pid) as f:
+        return f.read().rsplit(")", 1)[1].split()[0]
 
 
 def legend_text(row):
@@ -194,6 +200,30 @@ class TerminalHandling(MenuTest):
         term.wait_for(at_prompt, what="the shell's prompt after Esc")
         run("stty -g > after; touch after.done", "after.done")
         self.assertEqual(self.terminal_problems(term, read("before"), read("after")), [])
+
+    def test_continued_after_a_stop_it_could_not_see(self):
+        # SIGSTOP cannot be caught: meanwhile something else writes on the
+        # terminal and changes its modes; the continued menu puts its own
+        # back and repaints.
+        term = self.start_menu()
+        term.wait_for(menu_ready)
+        pid = term.command_pid()
+        os.kill(pid, signal.SIGSTOP)
+        self.assertTrue(poll(lambda: process_state(pid) == "T", 10), "the menu did not stop")
+        with open(term.display("#{pane_tty}"), "w") as f:
+            f.write("\x1b[?7l\x1b[?25h\x1b[10;10HSOMETHING ELSE")
+        term.wait_for(lambda s: "SOMETHING ELSE" in s.text(10), what="the other program's text")
+        os.kill(pid, signal.SIGCONT)
+        screen = term.wait_for(lambda s: "SOMETHING" not in s.text(10) and menu_ready(s),
+                               what="the menu repainted after SIGCONT")
+        ms.assert_menu(self, screen)
+        self.assertEqual(term.modes(["cursor_flag", "wrap_flag"]), {"cursor_flag": "0", "wrap_flag": "1"})
+        term.keys("Down")
+        term.wait_for(lambda s: bar_row(s) == 4)
+        term.keys("Escape")
+        self.assertEqual(term.exit_status(), 0)
+        self.wait_for_mark(term)
+        self.assert_terminal_as_found(term)
 
     def test_the_checks_see_a_broken_terminal(self):
         # A program that leaves the cursor hidden, autowrap off and
