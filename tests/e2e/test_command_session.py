@@ -1,8 +1,9 @@
 """The command session is one console: built-ins and host commands mixed, every
 line once and in order, rows 1 to 24 scrolling together and row 25 never, no
 prompt left behind on row 25, in a terminal of 25 rows and in a taller one.
-Host commands run where CD went, and Ctrl+C ends them but not the session
-(the mode of their terminal is test_run_entry's: the same hand-over).
+Ctrl+C ends a host command but not the session (the mode of its terminal
+is test_run_entry's: the same hand-over; what CD, a bad drive or a missing
+program say, the headless interpreter tests').
 Full-screen programs leave the session's screen as it was; after EXIT the
 menu is drawn over what the commands printed."""
 import os
@@ -188,37 +189,6 @@ class CommandSession(MenuTest):
         self.assertIn("24 90", [screen.text(r).rstrip() for r in range(1, 25)], "the next one of 24 rows again")
         self.leave(term)
         self.assertEqual(self.size_after_exit(), "30 90", "the new size stands")
-
-    def test_where_commands_run_and_what_they_say(self):
-        # Built-ins and host commands, each followed by the prompt it leaves.
-        for name in ("alpha.txt", "beta.txt"):
-            open(os.path.join(self.dir, name), "w").close()
-        term = self.open_session()
-        here, work = self.dos_path(self.dir), self.dos_path(self.work)
-        cases = [
-            ("printf abc", ["abc"], work),
-            ("CD ..", [], here),
-            ("ls *.txt", ["alpha.txt  beta.txt"], here),
-            ("CD", [here], here),
-            ("CD tmp", [], work),
-            ("Q:", ["Invalid drive specification"], work),
-            ("nosuchprogram_zq", None, work),
-        ]
-        prompt = work + ">"
-        for line, output, folder in cases:
-            with self.subTest(line):
-                self.prompt = prompt
-                self.enter(term, "CLS")
-                self.prompt = folder + ">"
-                screen = self.enter(term, line)
-                if output is None:
-                    # The host's own words for a program that is not there.
-                    said = screen.lines()[1]
-                    self.assertTrue("nosuchprogram_zq" in said and "not found" in said, screen.dump())
-                    output = [said]
-                self.assertScreen(term, screen, [prompt + line] + output + [self.prompt], 2 + len(output))
-                prompt = self.prompt
-        self.leave(term)
 
     def test_ctrl_c_ends_a_host_command_and_not_the_session(self):
         term = self.open_session()
