@@ -1,11 +1,11 @@
 """The command session is one console: built-ins and host commands mixed, every
 line once and in order, rows 1 to 24 scrolling together and row 25 never, no
 prompt left behind on row 25, in a terminal of 25 rows and in a taller one.
-Ctrl+C ends a host command but not the session (the mode of its terminal
-is test_run_entry's: the same hand-over; what CD, a bad drive or a missing
-program say, the headless interpreter tests').
-Full-screen programs leave the session's screen as it was; after EXIT the
-menu is drawn over what the commands printed."""
+Ctrl+C ends a host command but not the session. Full-screen programs leave
+the session's screen as it was; after EXIT the menu is drawn over what the
+commands printed. (The mode of a host command's terminal is test_run_entry's,
+the same hand-over; what CD, a bad drive or a missing program say, the
+headless interpreter tests'.)"""
 import os
 
 from tmux_screen import MenuTest, main, menu_ready, poll, command_lines

@@ -10,18 +10,13 @@ def shows_menu(screen):
 
 
 class Resize(MenuTest):
-    def assert_full_screen(self, screen, bar_entry=1):
-        self.assertCells(screen, 1, 1, "File not found - ZELMENU1.ANS", "7")
-        ms.assert_list(self, screen, top=1, bar_entry=bar_entry)
-        ms.assert_legend(self, screen)
-
     def test_larger(self):
         term = self.start()
         term.wait_for(menu_ready)
         term.resize(100, 30)
         term.keys("Down")
         screen = term.wait_for(lambda s: shows_menu(s) and bar_row(s) == 4)
-        self.assert_full_screen(screen, bar_entry=2)
+        ms.assert_menu(self, screen, bar_entry=2)
         lines = screen.raw.split("\n")
         self.assertGreaterEqual(len(lines), 30)
         for row, line in enumerate(lines[:30], start=1):
@@ -46,10 +41,9 @@ class Resize(MenuTest):
                 term.resize(80, 25)
                 screen = term.wait_for(lambda s: shows_menu(s) and bar_row(s) == 4,
                                        what="the menu repainted after the resize")
-                self.assert_full_screen(screen, bar_entry=2)
-                for row in range(2, 26):
-                    if row not in range(3, 20) and row < 22:
-                        self.assertBlank(screen, row)
+                ms.assert_menu(self, screen, bar_entry=2)
+                for row in (2, 20, 21):
+                    self.assertBlank(screen, row, 51, 80)
                 term.close()
 
 
