@@ -37,40 +37,8 @@ foreach(entry ${MENU_TEST_PROGRAMS})
   endif()
 endforeach()
 
-# Python modules the test scripts import, as module=package. They come from
-# Debian's packages, so the interpreter is one that can import them: Debian's
-# python3 rather than another one earlier on the PATH.
-set(MENU_TEST_PYTHON_MODULES
-  pyte=python3-pyte)
-function(menu_python_imports_test_modules result candidate)
-  foreach(entry ${MENU_TEST_PYTHON_MODULES})
-    string(REPLACE "=" ";" entry ${entry})
-    list(GET entry 0 module)
-    execute_process(COMMAND ${candidate} -c "import ${module}"
-      RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
-    if(NOT status EQUAL 0)
-      set(${result} FALSE PARENT_SCOPE)
-      return()
-    endif()
-  endforeach()
-endfunction()
-if(NOT Python3_EXECUTABLE)
-  find_program(MENU_TEST_PYTHON NAMES python3 VALIDATOR menu_python_imports_test_modules)
-  if(MENU_TEST_PYTHON)
-    set(Python3_EXECUTABLE ${MENU_TEST_PYTHON} CACHE FILEPATH "The Python of the tests")
-  endif()
-endif()
+# The test scripts import only Python's own library.
 find_package(Python3 3.9 QUIET COMPONENTS Interpreter)
 if(NOT Python3_Interpreter_FOUND)
   menu_missing_package(python3 "Python 3")
 endif()
-foreach(entry ${MENU_TEST_PYTHON_MODULES})
-  string(REPLACE "=" ";" entry ${entry})
-  list(GET entry 0 module)
-  list(GET entry 1 package)
-  execute_process(COMMAND ${Python3_EXECUTABLE} -c "import ${module}"
-    RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
-  if(NOT status EQUAL 0)
-    menu_missing_package(${package} "the Python module ${module} in ${Python3_EXECUTABLE}")
-  endif()
-endforeach()

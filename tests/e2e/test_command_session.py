@@ -52,8 +52,15 @@ class CommandSession(MenuTest):
         return term.wait_for(waiting, what="the session's prompt")
 
     def enter(self, term, line):
-        before = term.capture()
+        # The echo first: typed together with Enter, a line may never be echoed,
+        # and a CLS would then leave a screen like the one before it.
         term.literal(line)
+        typed = self.prompt + line
+
+        def echoed(screen):
+            row, column, _ = term.cursor()
+            return row <= 25 and column == len(typed) + 1 and screen.text(row).rstrip() == typed
+        before = term.wait_for(echoed, what="the echo of %r" % line)
         term.keys("Enter")
         return self.wait_for_prompt(term, unlike=before)
 
