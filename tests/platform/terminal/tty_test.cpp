@@ -98,9 +98,9 @@ std::string Settings() {
 
 void Type(const char* text) { (void)!write(ptyMaster, text, std::strlen(text)); }
 
-// Reports "same" or "changed" once this process has ended:
-// whether the settings are back as `found` after a signal ended it.
-void ReportSettingsAfterTheEnd(const std::string& found) {
+// Reports what `verdict` says once this process has ended, from a child that
+// outlives it.
+void ReportAfterTheEnd(const std::function<std::string()>& verdict) {
     int death[2];
     if (pipe(death) != 0) return;
     // The end of the session leader hangs up its terminal's process group: the
@@ -117,12 +117,17 @@ void ReportSettingsAfterTheEnd(const std::string& found) {
         char c;
         while (read(death[0], &c, 1) > 0) {
         }
-        const char* verdict = Settings() == found ? "same" : "changed";
-        (void)!write(reportPipe, verdict, std::strlen(verdict));
+        const std::string said = verdict();
+        (void)!write(reportPipe, said.data(), said.size());
         _exit(0);
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
     close(death[0]);
+}
+
+// "same" or "changed": whether the settings are back as `found` after a signal ended this process.
+void ReportSettingsAfterTheEnd(const std::string& found) {
+    ReportAfterTheEnd([found] { return std::string(Settings() == found ? "same" : "changed"); });
 }
 
 TEST(Tty, ReleaseAndAcquireAreMirrorsAndPutTheSettingsBack) {
@@ -345,28 +350,7 @@ TEST(Tty, AnEndingSignalWhileACommandIsToldFewerRowsGivesTheHeightBack) {
         if (!HandToACommandOf24Rows(25, 80)) return 10;
         TtyTerminal terminal;
         if (!SizeIs(24, 80)) return 11;
-        // The size is read by a child that outlives this process's end (and
-        // the hang-up that comes with it).
-        int result[2];
-        if (pipe(result) != 0) return 12;
-        sigset_t hangUp, before;
-        sigemptyset(&hangUp);
-        sigaddset(&hangUp, SIGHUP);
-        sigprocmask(SIG_BLOCK, &hangUp, &before);
-        if (fork() == 0) {
-            signal(SIGHUP, SIG_IGN);
-            signal(SIGCONT, SIG_DFL);
-            sigprocmask(SIG_SETMASK, &before, nullptr);
-            close(result[1]);
-            char c;
-            while (read(result[0], &c, 1) > 0) {
-            }
-            const char* verdict = SizeIs(25, 80) ? "25 rows" : "not back";
-            (void)!write(reportPipe, verdict, std::strlen(verdict));
-            _exit(0);
-        }
-        sigprocmask(SIG_SETMASK, &before, nullptr);
-        close(result[0]);
+        ReportAfterTheEnd([] { return std::string(SizeIs(25, 80) ? "25 rows" : "not back"); });
         kill(getpid(), SIGTERM);
         return 99;
     });
