@@ -390,7 +390,7 @@ def blank_screen():
 
 
 # What the menu shows for code page 437's pictures where the locale is not UTF-8,
-# as src/platform/cp437.h documents it, for the codes on these screens.
+# as src/platform/terminal/cp437.h documents it, for the codes on these screens.
 ASCII_STAND_IN = {0xB0: ".", 0xB1: ":", 0xB2: "#", 0xBA: "|", 0xCD: "-", 0xC4: "-",
                   0xC9: "+", 0xBB: "+", 0xC8: "+", 0xBC: "+", 0xB5: "+", 0xC6: "+",
                   0xDB: "#", 0xDC: "#", 0xDF: "#", 0xFA: ".", 0xAF: ">"}
