@@ -171,9 +171,10 @@ class Pane:
         self.kill()
 
 
-# PC colour n is ANSI colour n with bits 0 and 2 swapped; the swap is its own inverse.
+# PC colour n is ANSI colour n with bits 0 and 2 swapped (the bright bit kept); the
+# swap is its own inverse.
 def swap(n):
-    return (n & 2) | (n & 1) << 2 | (n & 4) >> 2
+    return (n & 2) | (n & 1) << 2 | (n & 4) >> 2 | (n & 8)
 
 # Colour masks in the tests use the menu's own code characters: "1".."9", "0" (10),
 # "!" (11), "@" (12), "#" (13), "$" (14), "%" (15), and "k" for black (0).

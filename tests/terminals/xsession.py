@@ -25,12 +25,10 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import menu_screens as ms  # noqa: E402
-from tmux_screen import poll  # noqa: E402
+from tmux_screen import VGA, poll, swap  # noqa: E402
 
 ROWS, COLUMNS = 25, 80
 
-VGA = ["000000", "0000aa", "00aa00", "00aaaa", "aa0000", "aa00aa", "aa5500", "aaaaaa",
-       "555555", "5555ff", "55ff55", "55ffff", "ff5555", "ff55ff", "ffff55", "ffffff"]
 # The palette every terminal is given, in PC order. No value is a VGA value, so a
 # cell shown from the palette is never taken for one in 24-bit colour, nor the
 # other way round; and the default colours are far from all of them.
@@ -38,11 +36,6 @@ PALETTE = ["202020", "2020c0", "20c020", "20c0c0", "c02020", "c020c0", "c06020",
            "707070", "7070e0", "70e070", "70e0e0", "e07070", "e070e0", "e0e070", "e0e0e0"]
 DEFAULT_BG = "fff0d0"   # light: a cell only erased, never painted, shows as a hole
 DEFAULT_FG = "803000"
-
-
-def swap(n):
-    """PC colour n <-> ANSI colour n (bits 0 and 2 swapped)."""
-    return (n & 2) | (n & 1) << 2 | (n & 4) >> 2 | (n & 8)
 
 
 def ansi_palette():
