@@ -3,8 +3,8 @@
 #include <new>
 
 #include "platform/failure.h"
+#include "platform/dos/files.h"
 #include "platform/dos/host_text.h"
-#include "platform/dos/system.h"
 #include "store/menu_store.h"
 #include "store/menu_text.h"
 

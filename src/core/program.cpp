@@ -8,7 +8,7 @@
 #include "core/shared_values.h"
 #include "core/start_up.h"
 #include "core/trap_handlers.h"
-#include "platform/dos/system.h"
+#include "platform/dos/files.h"
 #include "platform/failure.h"
 #include "render/ansi_write.h"
 #include "store/menu_store.h"

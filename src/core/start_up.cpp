@@ -7,6 +7,8 @@
 #include "core/menu_cycle.h"
 #include "core/shared_values.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/files.h"
+#include "platform/dos/interpreter.h"
 #include "platform/dos/system.h"
 #include "platform/failure.h"
 #include "platform/terminal/console_output.h"
@@ -23,7 +25,7 @@ const std::string CD_FILE = "CD.DAT";
 // cannot carry whole comes back cut.
 void CaptureStartDirectory() {
     RunCommand("CD > " + CD_FILE);
-    const std::optional<FailureKind> notWritten = OutputFileFailure();
+    const std::optional<FailureKind> notWritten = OutputFailure();
     try {
         OpenTextFile(CD_FILE);
         Shared.StartDirectory = ReadTextField();

@@ -7,7 +7,7 @@
 #include "core/menu_cycle.h"
 #include "core/program_end.h"
 #include "core/start_up.h"
-#include "platform/dos/system.h"
+#include "platform/dos/files.h"
 #include "platform/terminal/console_clock.h"
 #include "platform/terminal/console_output.h"
 #include "render/markup.h"

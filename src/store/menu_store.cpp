@@ -1,7 +1,7 @@
 #include "store/menu_store.h"
 
 #include "core/failure_traps.h"
-#include "platform/dos/system.h"
+#include "platform/dos/files.h"
 #include "platform/terminal/console_output.h"
 
 std::array<MenuEntry, MENU_CAPACITY + 1> MenuTable;

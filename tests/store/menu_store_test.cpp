@@ -11,7 +11,6 @@
 #include "core/failure_traps.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
-#include "platform/dos/system.h"
 #include "platform/failure.h"
 #include "platform/terminal/console_output.h"
 #include "store/menu_store.h"

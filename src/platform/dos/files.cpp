@@ -12,7 +12,6 @@
 #include "platform/failure.h"
 #include "platform/dos/host_errors.h"
 #include "platform/dos/host_files.h"
-#include "platform/dos/system.h"
 #include "platform/retry.h"
 
 namespace {

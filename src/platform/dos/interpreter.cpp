@@ -157,6 +157,8 @@ void EmptyIfSameFile(int source, Output& output) {
     }
 }
 
+std::string CdText() { return CdQuoted(DosText(DriveDirectory(CurrentDrive()))); }
+
 void ChangeDrive(const std::string& text) {
     if (!DriveMapped(text[0])) {
         Complain(INVALID_DRIVE);
@@ -277,10 +279,6 @@ Outcome Interpret(const std::string& line) {
 }
 
 }  // namespace
-
-std::string CdText() {
-    return CdQuoted(DosText(DriveDirectory(CurrentDrive())));
-}
 
 void InterpretCommand(const std::string& line) { Interpret(line); }
 

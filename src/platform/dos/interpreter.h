@@ -17,11 +17,9 @@ void RunInteractiveSession();
 
 // Why the output file of the last built-in that redirected its output could not
 // be written whole (created, written, cut or put in place); nothing since the
-// last ResetInterpreter when every such file could.
+// last ResetInterpreter when every such file could. Each RunCommand starts
+// afresh, so after a line that an outside interpreter ran it is nothing (that
+// one cannot tell).
 std::optional<FailureKind> OutputFailure();
-// Forgets all of the above; each RunCommand starts so.
+// Forgets all of the above.
 void ResetInterpreter();
-
-// The current directory as CD prints it, between double quotes when its text
-// would not come back whole through the reading of a text field.
-std::string CdText();

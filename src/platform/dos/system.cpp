@@ -1,5 +1,3 @@
-// The system services' directory change and command runs. The record and
-// text files are in files.cpp.
 #include "platform/dos/system.h"
 
 #include <sys/stat.h>
@@ -7,14 +5,16 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
+#include "platform/dos/command_parsing.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/files.h"
+#include "platform/dos/host_errors.h"
+#include "platform/dos/interpreter.h"
 #include "platform/failure.h"
 #include "platform/host.h"
-#include "platform/dos/host_errors.h"
-#include "platform/dos/command_parsing.h"
-#include "platform/dos/interpreter.h"
 
 namespace {
 
@@ -74,8 +74,6 @@ void RunCommand(const std::string& commandLine) {
         InterpretCommand(commandLine);
     }
 }
-
-std::optional<FailureKind> OutputFileFailure() { return OutputFailure(); }
 
 void ResetSystem() {
     CloseFile();

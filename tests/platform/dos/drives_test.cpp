@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/dos/files.h"
 #include "system_fixture.h"
 
 namespace {

@@ -270,7 +270,7 @@ TEST_F(Interpreter, RedirectionNeverWritesThroughASymlink) {
     for (const char* name : {"CD.DAT", "dangling", "full"}) {
         SCOPED_TRACE(name);
         RunCommand(std::string("CD > ") + name);
-        EXPECT_EQ(OutputFileFailure(), std::nullopt);
+        EXPECT_EQ(OutputFailure(), std::nullopt);
         EXPECT_FALSE(std::filesystem::is_symlink(c + "/" + name));
         EXPECT_EQ(ReadFile(c + "/" + name), "C:\\\r\n");
     }
@@ -291,13 +291,13 @@ TEST_F(Interpreter, AnOutputFileThatCannotBeWrittenSaysWhy) {
     RunCommand("CD > PIPE");
     alarm(0);
     EXPECT_EQ(Line(1), "File creation error");
-    EXPECT_EQ(OutputFileFailure(), FailureKind::PathFileAccessError);
+    EXPECT_EQ(OutputFailure(), FailureKind::PathFileAccessError);
     RunCommand("CD > NODIR\\X.DAT");
-    EXPECT_EQ(OutputFileFailure(), FailureKind::FileNotFound);
+    EXPECT_EQ(OutputFailure(), FailureKind::FileNotFound);
     RunCommand("CD");
-    EXPECT_EQ(OutputFileFailure(), std::nullopt);
+    EXPECT_EQ(OutputFailure(), std::nullopt);
     RunCommand("CD > ok.txt");
-    EXPECT_EQ(OutputFileFailure(), std::nullopt);
+    EXPECT_EQ(OutputFailure(), std::nullopt);
 }
 
 // One process runs the program again and again (tests, the fuzz target): a
@@ -309,10 +309,10 @@ TEST_F(Interpreter, ResetSystemLeavesNothingOfTheLastRun) {
     ChangeDirectory("D:\\WORK");
     RunCommand("CD > NODIR\\X.DAT");
     OpenRecordFile("C:\\MENU.DAT", 10);
-    ASSERT_EQ(OutputFileFailure(), FailureKind::FileNotFound);
+    ASSERT_EQ(OutputFailure(), FailureKind::FileNotFound);
     ResetSystem();
     EXPECT_EQ(OpenFileKind(), OpenFile::None);
-    EXPECT_EQ(OutputFileFailure(), std::nullopt);
+    EXPECT_EQ(OutputFailure(), std::nullopt);
     EXPECT_EQ(CurrentDrive(), 'C');
     EXPECT_FALSE(DriveMapped('D'));
     std::string start = "C:" + HostWorkingDirectoryNow();
