@@ -13,6 +13,7 @@
 #include "platform/dos/host_errors.h"
 #include "platform/dos/host_files.h"
 #include "platform/retry.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -146,7 +147,7 @@ int Preallocate(off_t offset, size_t size) {
     const int result = RetryOnInterrupt(
         [&] { return fallocate(file.descriptor, FALLOC_FL_KEEP_SIZE, offset, static_cast<off_t>(size)); });
     if (result == 0) return 0;
-    return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? errno : 0;
+    return IsNoRoom(errno) ? errno : 0;
 }
 
 // The file's bytes in [offset, offset + size) that lie before its end.
@@ -165,25 +166,10 @@ std::string BytesAt(off_t offset, size_t size, off_t fileSize) {
     return bytes;
 }
 
-// 0 when every byte went; else the errno of the write that stopped, a write
-// that took nothing counting as a full disk.
-int WriteAll(const std::string& bytes, off_t offset) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t count = RetryOnInterrupt([&] {
-            return pwrite(file.descriptor, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
-        });
-        if (count < 0) return errno;
-        if (count == 0) return ENOSPC;
-        done += static_cast<size_t>(count);
-    }
-    return 0;
-}
-
 // A record that could not be written whole leaves the file as it was: the
 // old bytes back where part of the new ones went, and the old size.
 void PutBack(const std::string& before, off_t offset, off_t oldSize) {
-    WriteAll(before, offset);
+    WriteAllAt(file.descriptor, before, offset);
     RetryOnInterrupt([&] { return ftruncate(file.descriptor, oldSize); });
 }
 
@@ -256,7 +242,7 @@ void WriteRecord(int recordNumber) {
     std::string before;
     if (error == 0) {
         before = BytesAt(offset, size, oldSize);
-        error = WriteAll(file.record, offset);
+        error = WriteAllAt(file.descriptor, file.record, offset);
         if (error != 0) PutBack(before, offset, oldSize);
     }
     if (error == 0) return;

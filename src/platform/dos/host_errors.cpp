@@ -4,11 +4,19 @@
 
 namespace {
 
-bool NoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+// Refused for want of a permission: the user's, or the file system's. Only
+// this is "Permission denied" for a file written whole (a host text, a
+// command's output), where no other way of opening is tried; a running
+// program file (ETXTBSY) is no missing permission, and there stays an access
+// error. For the record files it counts as one more refusal (IsRefusal), since
+// a running program file may still be opened to read.
+bool DeniedPermission(int error) { return error == EACCES || error == EPERM || error == EROFS; }
 
 }  // namespace
 
-bool IsRefusal(int error) { return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY; }
+bool IsRefusal(int error) { return DeniedPermission(error) || error == ETXTBSY; }
+
+bool IsNoRoom(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 FailureKind HostFailure(HostCall call, int error, bool directoryMissing) {
     if (error == ENOMEM) return FailureKind::OutOfMemory;
@@ -30,7 +38,7 @@ FailureKind HostFailure(HostCall call, int error, bool directoryMissing) {
         if (error == EBADF || IsRefusal(error)) return FailureKind::PermissionDenied;
         return FailureKind::PathFileAccessError;
     case HostCall::WriteRecord:
-        if (NoRoom(error)) return FailureKind::DiskFull;
+        if (IsNoRoom(error)) return FailureKind::DiskFull;
         if (error == EBADF || IsRefusal(error)) return FailureKind::PermissionDenied;
         return FailureKind::PathFileAccessError;
     case HostCall::StartCommand:
@@ -41,8 +49,8 @@ FailureKind HostFailure(HostCall call, int error, bool directoryMissing) {
     case HostCall::CommandOutput:
         if (error == ENOENT) return FailureKind::FileNotFound;
         if (error == ENOTDIR) return FailureKind::PathNotFound;
-        if (error == EACCES || error == EPERM || error == EROFS) return FailureKind::PermissionDenied;
-        if (NoRoom(error)) return FailureKind::DiskFull;
+        if (DeniedPermission(error)) return FailureKind::PermissionDenied;
+        if (IsNoRoom(error)) return FailureKind::DiskFull;
         return FailureKind::PathFileAccessError;
     }
     return FailureKind::IllegalFunctionCall;

@@ -22,6 +22,8 @@ enum class HostCall {
 // The host refused the access (permissions, a read-only file system, a
 // program file that is running): another way of opening may still work.
 bool IsRefusal(int error);
+// The disk, the user's quota or the file's size limit has no room for more.
+bool IsNoRoom(int error);
 
 // `directoryMissing` tells apart the two meanings of ENOENT on an open: the
 // file or the folder it should be in.

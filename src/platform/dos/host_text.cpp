@@ -8,6 +8,7 @@
 
 #include "platform/dos/host_errors.h"
 #include "platform/retry.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -22,17 +23,6 @@ std::string ReadAll(int descriptor) {
         if (count == 0) return text;
         text.append(chunk, static_cast<size_t>(count));
     }
-}
-
-// 0 when every byte went, else the errno of the write that stopped.
-int WriteAll(int descriptor, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t count = RetryOnInterrupt([&] { return write(descriptor, text.data(), text.size()); });
-        if (count < 0) return errno;
-        if (count == 0) return ENOSPC;
-        text.remove_prefix(static_cast<size_t>(count));
-    }
-    return 0;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "platform/failure.h"
 #include "platform/host.h"
 #include "platform/retry.h"
+#include "platform/write_all.h"
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/line_editor.h"
@@ -65,13 +66,7 @@ InterpreterState state;
 void Say(Output& output, std::string_view bytes) {
     if (output.file >= 0) {
         // A redirected answer that does not fit on the disk is lost, as on DOS.
-        while (!bytes.empty() && output.error == 0) {
-            const ssize_t count = RetryOnInterrupt([&] { return write(output.file, bytes.data(), bytes.size()); });
-            if (count < 0) output.error = errno;
-            if (count == 0) output.error = ENOSPC;
-            if (count <= 0) return;
-            bytes.remove_prefix(static_cast<size_t>(count));
-        }
+        if (output.error == 0) output.error = WriteAll(output.file, bytes);
         return;
     }
     if (!output.console) output.console = StartDosConsole(TheScreen());
