@@ -14,6 +14,7 @@
 #include "platform/failure.h"
 #include "platform/terminal/console_output.h"
 #include "store/menu_store.h"
+#include "support/failure_of.h"
 #include "support/files.h"
 #include "support/menu_records.h"
 
@@ -226,19 +227,9 @@ TEST_F(MenuStoreTest, AFailedDefaultWriteLeavesTheFileAsItWas) {
 }
 
 // The whole file for --export and --import: the bytes as they are, and all 50 records in place.
-FailureKind KindOf(void (*work)()) {
-    try {
-        work();
-    } catch (const Failure& failure) {
-        CloseFile();
-        return failure.Kind();
-    }
-    ADD_FAILURE() << "no failure";
-    return FailureKind::IllegalFunctionCall;
-}
 
 TEST_F(MenuStoreTest, TheFileBytesAreReadAsTheyAreWithoutCreatingIt) {
-    EXPECT_EQ(KindOf([] { ReadMenuFileBytes(); }), FailureKind::FileNotFound);
+    EXPECT_EQ(FailureOf([] { ReadMenuFileBytes(); }), FailureKind::FileNotFound);
     EXPECT_FALSE(fs::exists(MENU_FILE));
     const std::string zeros = "\0\0\0"s;
     for (const std::string& bytes : {""s, "x"s, zeros, Record("a", "b", "c") + "d ", std::string(12000, '\xff')}) {
@@ -250,7 +241,7 @@ TEST_F(MenuStoreTest, TheFileBytesAreReadAsTheyAreWithoutCreatingIt) {
     EXPECT_EQ(ReadMenuFileBytes(), std::string(11999, 'a') + "b");
     fs::remove(MENU_FILE);
     fs::create_directory(MENU_FILE);
-    EXPECT_EQ(KindOf([] { ReadMenuFileBytes(); }), FailureKind::PathFileAccessError);
+    EXPECT_EQ(FailureOf([] { ReadMenuFileBytes(); }), FailureKind::PathFileAccessError);
 }
 
 TEST_F(MenuStoreTest, AllRecordsAreWrittenInPlaceAndTheTailKept) {
@@ -272,7 +263,7 @@ TEST_F(MenuStoreTest, AllRecordsAreWrittenInPlaceAndTheTailKept) {
 TEST_F(MenuStoreTest, AllRecordsIntoAFileThatMayNotBeWrittenFailsAndChangesNothing) {
     WriteFile(Record("kept", "", ""));
     SetImmutable(true);
-    EXPECT_EQ(KindOf([] { WriteMenuRecords(MenuRecords{}); }), FailureKind::PermissionDenied);
+    EXPECT_EQ(FailureOf([] { WriteMenuRecords(MenuRecords{}); }), FailureKind::PermissionDenied);
     EXPECT_EQ(ReadFile(), Record("kept", "", ""));
 }
 

@@ -238,7 +238,9 @@ void Cls(Output& output) {
     ClearScreen(TheScreen());
 }
 
-void RunHostCommand(const std::string& line) {
+// What no built-in knows goes to the host's command runner; with none there
+// is nothing to run it.
+void PassToHostCommands(const std::string& line) {
     CommandHost* commands = CurrentHost().commands;
     if (commands == nullptr) Fail(FailureKind::IllegalFunctionCall);
     commands->RunHostCommand(line);
@@ -249,7 +251,7 @@ Outcome Interpret(const std::string& line) {
     switch (command.kind) {
     case CommandKind::Empty: return Outcome::Done;
     case CommandKind::DriveChange: ChangeDrive(command.argument); return Outcome::Done;
-    case CommandKind::HostCommand: RunHostCommand(command.argument); return Outcome::Done;
+    case CommandKind::HostCommand: PassToHostCommands(command.argument); return Outcome::Done;
     case CommandKind::Exit: return Outcome::Exit;
     default: break;
     }

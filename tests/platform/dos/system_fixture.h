@@ -6,28 +6,16 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "platform/dos/drives.h"
 #include "platform/failure.h"
-#include "platform/dos/host_errors.h"
 #include "platform/dos/system.h"
+#include "support/failure_of.h"
 #include "support/files.h"
 
 inline std::string HostWorkingDirectoryNow() {
     return std::filesystem::current_path().string();
-}
-
-// The kind a call fails with, or nothing when it does not fail.
-template <typename Call>
-std::optional<FailureKind> FailureOf(Call call) {
-    try {
-        call();
-    } catch (const Failure& failure) {
-        return failure.Kind();
-    }
-    return std::nullopt;
 }
 
 class TwoDrives : public ::testing::Test {
