@@ -85,4 +85,19 @@ TEST_F(FailureTrapTest, FailedSaveAfterAFailedRunEndsWithTheFatalMessage) {
     EXPECT_EQ(ReadFile(Dir() / "MENU.ZEL"), menu);
 }
 
+TEST_F(FailureTrapTest, FailedSaveAfterASuccessfulRunEndsWithTheFatalMessage) {
+    // A run that succeeds re-arms the general trap: a later failed save is
+    // fatal, not a run failure that would start the menu again.
+    const std::string menu = MenuFile({{"Fine", "true", "C:\\MENU"}});
+    WriteFile(Dir() / "MENU.ZEL", menu);
+    MakeImmutable(Dir() / "MENU.ZEL");
+    EmptyPicture();
+    Type({keys::Enter, keys::CtrlEnter, keys::Esc});
+    ASSERT_TRUE(Run()) << "the failed save started the menu again";
+    EXPECT_EQ(status, 1);
+    ExpectRun(1, {1, "Fatal error... Program aborted" + Blanks(50), 7, 0});
+    for (int row = 2; row <= 25; ++row) ExpectUntouched(row, 1, 80);
+    EXPECT_EQ(ReadFile(Dir() / "MENU.ZEL"), menu);
+}
+
 }  // namespace
