@@ -15,8 +15,12 @@
 
 namespace {
 
-// Everything a run leaves behind, so that one process can run the program
-// again: the state of each module back as it starts.
+// What a run leaves behind in the program's own modules (traps, shared
+// values, menu table, colour memory), so that one process can run it again.
+// The console and the DOS machine are not reset here: the caller sets them up
+// before the run (the mouse allowed or not, the drives mapped, the current
+// directory), and resetting them would undo that. Whoever starts the run
+// resets them first (VirtualHost::Use, ResetSystem).
 void ResetRun() {
     ResetTrapRecord();
     ResetTrapHandling();
