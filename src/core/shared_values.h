@@ -1,16 +1,8 @@
-// The values that start-up sets for the whole program, and the layout of the
-// list window that the list view and the selection loop share.
+// The values that start-up sets for the whole program. (The list window's
+// layout is the screen's own: screen/list_layout.h.)
 #pragma once
 
 #include <string>
-
-// The list window's layout. One definition for the list view and the
-// selection loop; never changed.
-constexpr int ListColumn = 51;     // column in which every list row begins
-constexpr int ListRowOffset = 2;   // window row k is screen row ListRowOffset + k
-constexpr int NumberColor = 4;     // the entry number, on background 0
-constexpr int NameColor = 12;      // the colour a name starts in, on background 0
-constexpr int LastEntry = 50;      // the highest entry the window shows
 
 // What a run holds for the whole program; a run starts from `SharedValues{}`.
 struct SharedValues {

@@ -5,11 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "store/menu_store.h"
-
-constexpr int LIST_ROWS = 17;
-// A row of the window is as wide as the bar: the number text and the name.
-constexpr int LIST_WIDTH = 3 + NAME_WIDTH;
+#include "screen/list_layout.h"
 
 // The screen row of window row 1..LIST_ROWS, and back: the window row that a
 // screen cell lies on, if it lies on the window (the thumb's column is not).

@@ -16,6 +16,7 @@
 #include "render/markup.h"
 #include "render/width.h"
 #include "screen/blanker.h"
+#include "screen/list_layout.h"
 #include "screen/list_view.h"
 #include "screen/menu_screen.h"
 #include "screen/run_entry.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr int BAR_FOREGROUND = 14;
 constexpr int BAR_BACKGROUND = 1;
-constexpr int THUMB_COLUMN = ListColumn + 27;
 // Code page 437's dark shade in bright white, and its light shade in grey.
 const std::string THUMB = "`%\xB2";
 const std::string ERASED_THUMB = "`7\xB0";

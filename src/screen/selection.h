@@ -2,7 +2,6 @@
 // the keys that move them, the idle wait that starts the screen blanker.
 #pragma once
 
-constexpr int MAX_TOP_ENTRY = 34;  // the window then shows entries 34 to 50
 constexpr int IDLE_SECONDS = 30;
 
 // The entry to edit (Ctrl+Enter), or 0 to leave (Esc). Enter runs the
