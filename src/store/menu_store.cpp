@@ -24,22 +24,28 @@ std::string TrimBlanks(const std::string& text) {
     return text.substr(first, last - first + 1);
 }
 
-void SetRecord(const MenuEntry& entry) {
-    SetRecordField(NAME_FIELD, MENU_FIELD_SIZE, entry.Name);
-    SetRecordField(COMMAND_FIELD, MENU_FIELD_SIZE, entry.Command);
-    SetRecordField(DIRECTORY_FIELD, MENU_FIELD_SIZE, entry.Directory);
-}
+void SetRecord(const MenuEntry& entry) { SetRecordField(0, MENU_RECORD_SIZE, RecordOf(entry)); }
 
 }  // namespace
+
+std::string RecordOf(const MenuEntry& entry) {
+    std::string record;
+    record.reserve(MENU_RECORD_SIZE);
+    for (std::string MenuEntry::*field : MENU_FIELDS) {
+        std::string value = (entry.*field).substr(0, MENU_FIELD_SIZE);
+        value.resize(MENU_FIELD_SIZE, ' ');
+        record += value;
+    }
+    return record;
+}
 
 void LoadMenu() {
     ClearScreen();
     OpenRecordFile(MENU_FILE, MENU_RECORD_SIZE);
     for (int n = 1; n <= MENU_CAPACITY; ++n) {
         ReadRecord(n);
-        MenuTable[n].Name = TrimBlanks(RecordField(NAME_FIELD, MENU_FIELD_SIZE));
-        MenuTable[n].Command = TrimBlanks(RecordField(COMMAND_FIELD, MENU_FIELD_SIZE));
-        MenuTable[n].Directory = TrimBlanks(RecordField(DIRECTORY_FIELD, MENU_FIELD_SIZE));
+        for (int index = 0; index < MENU_FIELD_COUNT; ++index)
+            MenuTable[n].*MENU_FIELDS[index] = TrimBlanks(RecordField(index * MENU_FIELD_SIZE, MENU_FIELD_SIZE));
     }
     CloseFile();
 }

@@ -7,11 +7,6 @@
 
 constexpr int MENU_CAPACITY = 50;
 constexpr const char* MENU_FILE = "MENU.ZEL";
-constexpr int MENU_RECORD_SIZE = 240;
-constexpr int MENU_FIELD_SIZE = 80;
-constexpr int NAME_FIELD = 0;
-constexpr int COMMAND_FIELD = 80;
-constexpr int DIRECTORY_FIELD = 160;
 
 // The visible characters of a name, in the list and in the editor that cuts
 // it: its colour codes do not count.
@@ -23,6 +18,17 @@ struct MenuEntry {
     std::string Directory;
     bool operator==(const MenuEntry&) const = default;
 };
+
+// A record's fields in file order, each MENU_FIELD_SIZE bytes: field i
+// begins at byte i * MENU_FIELD_SIZE of the record.
+constexpr std::string MenuEntry::*MENU_FIELDS[] = {&MenuEntry::Name, &MenuEntry::Command, &MenuEntry::Directory};
+constexpr int MENU_FIELD_COUNT = 3;
+constexpr int MENU_FIELD_SIZE = 80;
+constexpr int MENU_RECORD_SIZE = MENU_FIELD_COUNT * MENU_FIELD_SIZE;
+
+// The record of an entry as the file holds it: each value cut to
+// MENU_FIELD_SIZE bytes and padded with blanks to it.
+std::string RecordOf(const MenuEntry& entry);
 
 // Records 1 to 50 (element 0 is record 1) as their field values: each field's
 // bytes without the blanks that pad it, at most 80 bytes.

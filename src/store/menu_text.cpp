@@ -5,12 +5,11 @@
 #include <map>
 
 #include "platform/terminal/cp437.h"
-#include "platform/terminal/key_decoder.h"
 
 namespace {
 
 constexpr size_t MENU_BYTES = static_cast<size_t>(MENU_CAPACITY) * MENU_RECORD_SIZE;
-constexpr int FIELD_COUNT = 3;
+constexpr int FIELD_COUNT = MENU_FIELD_COUNT;
 constexpr const char* KEYS[FIELD_COUNT] = {"name", "command", "directory"};
 constexpr const char* ALIGNED_KEYS[FIELD_COUNT] = {"name      = ", "command   = ", "directory = "};
 constexpr uint8_t ESC = 27;
@@ -18,14 +17,6 @@ constexpr uint8_t ESC = 27;
 constexpr char HEADER[] =
     "# ZEL-MENU entries: the text form of MENU.ZEL, read back by menu --import.\n"
     "# Entries not listed are blank. {1B} is the byte 1B (hex), {{ is {.\n";
-
-std::string& Field(MenuEntry& entry, int index) {
-    return index == 0 ? entry.Name : index == 1 ? entry.Command : entry.Directory;
-}
-
-const std::string& Field(const MenuEntry& entry, int index) {
-    return index == 0 ? entry.Name : index == 1 ? entry.Command : entry.Directory;
-}
 
 bool IsBlank(const MenuEntry& entry) { return entry.Name.empty() && entry.Command.empty() && entry.Directory.empty(); }
 
@@ -225,7 +216,7 @@ std::string ReadSetting(Reader& reader, std::string_view line, int lineNumber) {
         reader.warnings.push_back({lineNumber, "the name of entry " + std::to_string(reader.entry) +
                                                    " holds an escape character ({1B}): an escape sequence in a name "
                                                    "can end every start of the menu with its fatal message"});
-    Field(reader.records[reader.entry - 1], index) = std::move(value.bytes);
+    reader.records[reader.entry - 1].*MENU_FIELDS[index] = std::move(value.bytes);
     return "";
 }
 
@@ -239,7 +230,7 @@ MenuRecords RecordsOfFile(std::string_view fileBytes) {
                 static_cast<size_t>(n) * MENU_RECORD_SIZE + static_cast<size_t>(index) * MENU_FIELD_SIZE;
             std::string value(start < fileBytes.size() ? fileBytes.substr(start, MENU_FIELD_SIZE) : "");
             value.erase(value.find_last_not_of(' ') + 1);
-            Field(records[n], index) = std::move(value);
+            records[n].*MENU_FIELDS[index] = std::move(value);
         }
     }
     return records;
@@ -248,13 +239,7 @@ MenuRecords RecordsOfFile(std::string_view fileBytes) {
 std::string RecordBytes(const MenuRecords& records) {
     std::string bytes;
     bytes.reserve(MENU_BYTES);
-    for (const MenuEntry& entry : records) {
-        for (int index = 0; index < FIELD_COUNT; ++index) {
-            std::string field = Field(entry, index).substr(0, MENU_FIELD_SIZE);
-            field.resize(MENU_FIELD_SIZE, ' ');
-            bytes += field;
-        }
-    }
+    for (const MenuEntry& entry : records) bytes += RecordOf(entry);
     return bytes;
 }
 
@@ -264,7 +249,7 @@ std::string MenuTextOfRecords(const MenuRecords& records) {
         if (IsBlank(records[n])) continue;
         text += "\n[" + std::to_string(n + 1) + "]\n";
         for (int index = 0; index < FIELD_COUNT; ++index) {
-            const std::string value = TextOfValue(Field(records[n], index));
+            const std::string value = TextOfValue(records[n].*MENU_FIELDS[index]);
             std::string line = ALIGNED_KEYS[index] + value;
             // No blank at the end of a line: an empty value leaves "key =".
             if (value.empty()) line.pop_back();
