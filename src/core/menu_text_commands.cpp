@@ -26,9 +26,10 @@ void CloseMenuFile() {
     }
 }
 
-// The work of an option, with its failures reported against `name`.
+// Does the work of an option: true when it succeeded, otherwise false with
+// its failure reported against `name`.
 template <typename Work>
-bool Done(const std::string& name, Work work) {
+bool SucceedsOrComplains(const std::string& name, Work work) {
     try {
         work();
         return true;
@@ -49,20 +50,20 @@ bool Done(const std::string& name, Work work) {
 
 int ExportMenu(const std::string& file) {
     std::string bytes;
-    if (!Done(MENU_FILE, [&] { bytes = ReadMenuFileBytes(); })) return FAILED;
+    if (!SucceedsOrComplains(MENU_FILE, [&] { bytes = ReadMenuFileBytes(); })) return FAILED;
     // Read first, so that a missing menu leaves the named file alone.
     // The text written over the menu file itself would lose every entry.
     if (file != "-" && SameHostFile(file, MENU_FILE)) {
         Complain(file + ": is MENU.ZEL itself; the text would replace the menu");
         return FAILED;
     }
-    if (!Done(OutputName(file), [&] { WriteHostText(file, ExportMenuText(bytes)); })) return FAILED;
+    if (!SucceedsOrComplains(OutputName(file), [&] { WriteHostText(file, ExportMenuText(bytes)); })) return FAILED;
     return 0;
 }
 
 int ImportMenu(const std::string& file) {
     std::string text;
-    if (!Done(InputName(file), [&] { text = ReadHostText(file); })) return FAILED;
+    if (!SucceedsOrComplains(InputName(file), [&] { text = ReadHostText(file); })) return FAILED;
     const ImportedMenu imported = ImportMenuText(text);
     const std::string where = InputName(file) + ":";
     if (!imported.records) {
@@ -71,6 +72,6 @@ int ImportMenu(const std::string& file) {
     }
     for (const TextProblem& warning : imported.warnings)
         Complain(where + std::to_string(warning.line) + ": warning: " + warning.reason);
-    if (!Done(MENU_FILE, [&] { WriteMenuRecords(*imported.records); })) return FAILED;
+    if (!SucceedsOrComplains(MENU_FILE, [&] { WriteMenuRecords(*imported.records); })) return FAILED;
     return 0;
 }

@@ -59,8 +59,6 @@ void StartUp() {
     CaptureStartDirectory();
     ArmTrap(FailureTrap::GeneralFailureTrap);
     Shared.StartDrive = DrivePrefix(Shared.StartDirectory);
-    // The layout values are constants of shared_values.h and LineBreak one of
-    // markup.h; TopEntry is 1 in the run's fresh shared values.
     ProbeMenuFile();
     ContinueStartUp();
 }
