@@ -4,6 +4,7 @@
 
 #include "platform/terminal/console_clock.h"
 #include "platform/terminal/console_output.h"
+#include "platform/terminal/key_codes.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/line_editor.h"
 #include "render/markup.h"
@@ -36,9 +37,6 @@ constexpr int VALUE_WIDTH = 70;  // command line and directory
 
 // A far deadline: the key wait sleeps until a key comes (or midnight passes).
 constexpr float NO_DEADLINE = 1e9f;
-
-const std::string KEY_ESC = "\x1b";
-const std::string KEY_ENTER = "\r";
 
 struct Setting {
     std::string key;
@@ -97,7 +95,7 @@ std::string AwaitEditorKey() {
             WaitForKey(NO_DEADLINE);
             continue;
         }
-        if (key == KEY_ESC || key == KEY_ENTER) return key;
+        if (key == ESC_KEY || key == ENTER_KEY) return key;
         for (const Setting& setting : SETTINGS)
             if (key == setting.key) return key;
     }
@@ -110,7 +108,7 @@ void EditEntry(int entry) {
     for (;;) {
         DrawEditor(item);
         const std::string key = AwaitEditorKey();
-        if (key == KEY_ESC || key == KEY_ENTER) {
+        if (key == ESC_KEY || key == ENTER_KEY) {
             SaveEntry(entry);
             return;
         }

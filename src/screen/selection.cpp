@@ -11,7 +11,7 @@
 #include "platform/terminal/console_clock.h"
 #include "platform/terminal/console_event.h"
 #include "platform/terminal/console_output.h"
-#include "platform/terminal/key_decoder.h"
+#include "platform/terminal/key_codes.h"
 #include "platform/terminal/keyboard.h"
 #include "render/markup.h"
 #include "render/width.h"
@@ -44,7 +44,7 @@ struct KeyBinding {
 constexpr KeyBinding KEY_TABLE[] = {
     {73, KeyAction::PageUp}, {81, KeyAction::PageDown}, {71, KeyAction::Home}, {79, KeyAction::End},
     {72, KeyAction::Up},     {75, KeyAction::Up},       {80, KeyAction::Down}, {77, KeyAction::Down},
-    {10, KeyAction::Edit},   {13, KeyAction::Run},      {27, KeyAction::Leave},
+    {CTRL_ENTER_KEY[0], KeyAction::Edit}, {ENTER_KEY[0], KeyAction::Run}, {ESC_KEY[0], KeyAction::Leave},
 };
 
 std::optional<KeyAction> ActionOf(char key) {
