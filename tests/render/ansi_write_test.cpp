@@ -20,15 +20,15 @@ class AnsiWriteTest : public ScreenTest {};
 TEST_F(AnsiWriteTest, CarriageReturnAndLineFeedEndOneLine) {
     MoveCursor(4, 20);
     AnsiWrite("one\r\ntwo");
-    ExpectText(4, 20, "one", 7, 0);
-    ExpectText(5, 1, "two", 7, 0);
+    ExpectRun(4, {20, "one", 7, 0});
+    ExpectRun(5, {1, "two", 7, 0});
     EXPECT_EQ(RowText(6, 1, 3), "   ");
     ExpectCursor(5, 4);
 }
 
 TEST_F(AnsiWriteTest, ALineFeedAloneDoesNothing) {
     AnsiWrite("a\n\nb");
-    ExpectText(1, 1, "ab", 7, 0);
+    ExpectRun(1, {1, "ab", 7, 0});
     ExpectCursor(1, 3);
 }
 
@@ -37,8 +37,8 @@ TEST_F(AnsiWriteTest, CharactersGoOutOneByOneSoARunIsNotMovedToTheNextRow) {
     // interpreter's characters must wrap at column 80 instead.
     MoveCursor(5, 60);
     AnsiWrite(std::string(30, 'a'));
-    ExpectText(5, 60, std::string(21, 'a'), 7, 0);
-    ExpectText(6, 1, std::string(9, 'a'), 7, 0);
+    ExpectRun(5, {60, std::string(21, 'a'), 7, 0});
+    ExpectRun(6, {1, std::string(9, 'a'), 7, 0});
     EXPECT_EQ(RowText(5, 59, 59), " ");
     ExpectCursor(6, 10);
 }
@@ -52,7 +52,7 @@ TEST_F(AnsiWriteTest, BackspaceMovesLeftWithoutErasing) {
     AnsiWrite("x");
     AnsiWrite("\b");
     ExpectCursor(3, 9);
-    ExpectText(3, 9, "x", 7, 0);
+    ExpectRun(3, {9, "x", 7, 0});
 }
 
 TEST_F(AnsiWriteTest, BackspaceAfterColumnEightyStartsFromTheNextRow) {
@@ -60,7 +60,7 @@ TEST_F(AnsiWriteTest, BackspaceAfterColumnEightyStartsFromTheNextRow) {
     AnsiWrite("x\b");
     // Past the end of the row the cursor reads as column 1 of the next row.
     ExpectCursor(11, 1);
-    ExpectText(10, 80, "x", 7, 0);
+    ExpectRun(10, {80, "x", 7, 0});
 }
 
 TEST_F(AnsiWriteTest, ClearSequencesClearTheScreen) {
@@ -219,7 +219,7 @@ TEST_F(AnsiWriteTest, CursorMovesReadOneDigitAfterTheBracket) {
 TEST_F(AnsiWriteTest, SmallLettersDoNotMoveOrClear) {
     MoveCursor(10, 10);
     AnsiWrite("ab" + Esc("[3a") + Esc("[2j") + Esc("[2M") + Esc("[s") + "cd");
-    ExpectText(10, 10, "abcd", 7, 0);
+    ExpectRun(10, {10, "abcd", 7, 0});
     ExpectCursor(10, 14);
 }
 
@@ -242,26 +242,26 @@ TEST_F(AnsiWriteTest, MovesOffTheScreenFailInTheConsole) {
 TEST_F(AnsiWriteTest, ATextEndingInsideASequenceDropsIt) {
     AnsiWrite("x" + Esc("[3"));
     AnsiWrite("1;4mZ");
-    ExpectText(1, 1, "x1;4mZ", 7, 0);
+    ExpectRun(1, {1, "x1;4mZ", 7, 0});
 }
 
 TEST_F(AnsiWriteTest, AnEscapeDropsTheOpenSequence) {
     AnsiWrite(Esc("[5;10") + Esc("[1;33;40m") + "y");
-    ExpectText(1, 1, "y", 14, 0);
+    ExpectRun(1, {1, "y", 14, 0});
     ExpectCursor(1, 2);
 }
 
 TEST_F(AnsiWriteTest, LineFeedAndBackspaceInsideASequenceActAtOnce) {
     MoveCursor(4, 10);
     AnsiWrite(Esc("[\n1;3\b1;40m") + "z");
-    ExpectText(4, 9, "z", 12, 0);
+    ExpectRun(4, {9, "z", 12, 0});
 }
 
 TEST_F(AnsiWriteTest, OtherCharactersInsideASequenceAreCollected) {
     // The carriage return is part of the first parameter's piece and ends no line.
     AnsiWrite("a" + Esc("[1\r;32;40m") + "b");
-    ExpectText(1, 1, "a", 7, 0);
-    ExpectText(1, 2, "b", 10, 0);
+    ExpectRun(1, {1, "a", 7, 0});
+    ExpectRun(1, {2, "b", 10, 0});
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ TEST_F(PrintMarkupTest, EachCodeCharacterSelectsItsColourOnBlack) {
         MoveCursor(4, 10);
         PrintMarkup(std::string("`") + c.code + "X");
         SCOPED_TRACE(std::string("code ") + c.code);
-        ExpectText(4, 10, "X", c.color, 0);
+        ExpectRun(4, {10, "X", c.color, 0});
         ExpectColor(c.color, 0);
         ExpectCursor(4, 11);
     }
@@ -101,7 +101,7 @@ TEST_P(Backticks, LeaveTheirPiecesCursorAndColour) {
     PrintMarkup(c.text);
     std::string expected = Blanks(SCREEN_COLUMNS);
     for (const Piece& piece : c.pieces) {
-        ExpectText(2, piece.column, piece.text, piece.foreground, piece.background);
+        ExpectRun(2, {piece.column, piece.text, piece.foreground, piece.background});
         expected.replace(static_cast<size_t>(piece.column - 1), piece.text.size(), piece.text);
     }
     EXPECT_EQ(RowText(2), expected) << "row 2";
@@ -118,26 +118,26 @@ INSTANTIATE_TEST_SUITE_P(PrintMarkup, Backticks, ::testing::ValuesIn(BACKTICK_CA
 
 TEST_F(PrintMarkupTest, SequencesInTheTextAreCarriedOut) {
     PrintMarkup("`4a" + Esc("[5;10H") + "b");
-    ExpectText(1, 1, "a", 4, 0);
-    ExpectText(5, 10, "b", 4, 0);
+    ExpectRun(1, {1, "a", 4, 0});
+    ExpectRun(5, {10, "b", 4, 0});
 }
 
 TEST_F(PrintMarkupTest, TheExitLineShowsItsWordsInTheirColours) {
     PrintMarkup("`2  Type `0MENU `2to re-start the `@ZEL-MENU `2program.");
-    ExpectText(1, 1, "  Type ", 2, 0);
-    ExpectText(1, 8, "MENU ", 10, 0);
-    ExpectText(1, 13, "to re-start the ", 2, 0);
-    ExpectText(1, 29, "ZEL-MENU ", 12, 0);
-    ExpectText(1, 38, "program.", 2, 0);
+    ExpectRun(1, {1, "  Type ", 2, 0});
+    ExpectRun(1, {8, "MENU ", 10, 0});
+    ExpectRun(1, {13, "to re-start the ", 2, 0});
+    ExpectRun(1, {29, "ZEL-MENU ", 12, 0});
+    ExpectRun(1, {38, "program.", 2, 0});
     ExpectCursor(1, 46);
     ExpectColor(2, 0);
 }
 
 TEST_F(PrintMarkupTest, ALineBreakEndsExactlyOneLine) {
     PrintMarkup("   `$Couldn't run.\r\nnext");
-    ExpectText(1, 1, "   ", 7, 0);
-    ExpectText(1, 4, "Couldn't run.", 14, 0);
-    ExpectText(2, 1, "next", 14, 0);
+    ExpectRun(1, {1, "   ", 7, 0});
+    ExpectRun(1, {4, "Couldn't run.", 14, 0});
+    ExpectRun(2, {1, "next", 14, 0});
     ExpectCursor(2, 5);
 }
 

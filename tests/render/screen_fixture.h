@@ -11,6 +11,7 @@
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/screen_model.h"
 #include "render/ansi_write.h"
+#include "support/screen_check.h"
 #include "support/screen_text.h"
 
 class ScreenTest : public ::testing::Test {
@@ -26,17 +27,6 @@ protected:
         attribute.foreground = static_cast<uint8_t>(foreground);
         attribute.background = static_cast<uint8_t>(background);
         return attribute;
-    }
-
-    // Every cell of `text` at row/column carries `foreground` on `background`.
-    static void ExpectText(int row, int column, const std::string& text, int foreground, int background) {
-        ASSERT_LE(column + static_cast<int>(text.size()) - 1, SCREEN_COLUMNS);
-        EXPECT_EQ(RowText(row, column, column + static_cast<int>(text.size()) - 1), text) << "row " << row;
-        for (size_t i = 0; i < text.size(); ++i) {
-            const Attribute& a = CellAt(row, column + static_cast<int>(i)).attribute;
-            EXPECT_EQ(a.foreground, foreground) << "row " << row << " column " << column + i;
-            EXPECT_EQ(a.background, background) << "row " << row << " column " << column + i;
-        }
     }
 
     static void ExpectCursor(int row, int column) {
