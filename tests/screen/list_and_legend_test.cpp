@@ -9,6 +9,7 @@
 #include "screen/legend.h"
 #include "screen/list_view.h"
 #include "store/menu_store.h"
+#include "support/legend_check.h"
 #include "support/screen_check.h"
 
 namespace {
@@ -99,52 +100,10 @@ TEST_F(MenuScreenTest, DoubledBacktickIsOneCodeForTheMarkupButTwoForTheWidth) {
 TEST_F(MenuScreenTest, TheLegendRowsTextsAndColours) {
     SetColor(12, 0);  // as the list leaves it
     DrawLegend();
-    ExpectRow(22, {{1, " ", 12},
-                   {2, "<", 7},
-                   {3, "Arrows Keys", 11},
-                   {14, "> ", 7},
-                   {16, "= ", 6},
-                   {18, "Move selection line" + Blanks(13), 3},
-                   {50, "   ", 6},
-                   {53, "Name Color-Code chart:", 2}});
+    ExpectLegend(12);
     ExpectUntouched(22, 75, 80);
-    ExpectRow(23, {{1, Blanks(7), 2},
-                   {8, "<", 7},
-                   {9, "Enter", 11},
-                   {14, "> ", 7},
-                   {16, "= ", 6},
-                   {18, "Select and run an item" + Blanks(10), 3},
-                   {50, "  " + std::string(24, '-'), 6}});
     ExpectUntouched(23, 76, 80);
-    ExpectRow(24, {{1, "<", 7},
-                   {2, "Ctrl", 11},
-                   {6, ">", 7},
-                   {7, "+", 6},
-                   {8, "<", 7},
-                   {9, "Enter", 11},
-                   {14, "> ", 7},
-                   {16, "= ", 6},
-                   {18, "Edit an item" + Blanks(20), 3},
-                   {50, "  ", 6}});
-    for (int color = 1; color <= 7; ++color)
-        ExpectRun(24, {52 + 3 * (color - 1), "`" + std::to_string(color) + " ", color});
-    ExpectRun(24, {73, "`8", 8});
     ExpectUntouched(24, 75, 80);
-    ExpectRow(25, {{1, Blanks(9), 8},
-                   {10, "<", 7},
-                   {11, "Esc", 11},
-                   {14, "> ", 7},
-                   {16, "= ", 6},
-                   {18, "Cancel and exit" + Blanks(17), 3},
-                   {50, "  ", 6},
-                   {52, "`9 ", 9},
-                   {55, "`0 ", 10},
-                   {58, "`! ", 11},
-                   {61, "`@ ", 12},
-                   {64, "`# ", 13},
-                   {67, "`$ ", 14},
-                   {70, "`%", 15},
-                   {72, Blanks(7), 12}});
     ExpectUntouched(25, 79, 80);
     EXPECT_EQ(CursorRow(), 25);
     EXPECT_EQ(CursorColumn(), 72);

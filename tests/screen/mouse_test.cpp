@@ -23,7 +23,7 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         std::vector<MenuEntry> entries;
-        for (int n = 1; n <= 50; ++n) entries.push_back({"E" + std::to_string(n), "run " + std::to_string(n), "C:\\MENU"});
+        for (int n = 1; n <= 50; ++n) entries.push_back({EntryName(n), "run " + std::to_string(n), "C:\\MENU"});
         WriteMenu(entries);
         EmptyPicture();
     }
@@ -52,8 +52,6 @@ protected:
     }
     const std::string& Sent() { return Host().terminal.written; }
 };
-
-std::string EntryText(int entry) { return NumberText(entry) + "E" + std::to_string(entry); }
 
 void ExpectSameScreen(const ScreenModel& a, const ScreenModel& b) {
     for (int row = 1; row <= SCREEN_ROWS; ++row)
@@ -113,7 +111,7 @@ TEST_F(MouseTest, AClickMovesTheBarToItsRow) {
         EXPECT_EQ(after.top, c.top);
         const int entry = c.top + c.row - 3, oldEntry = c.top + c.oldRow - 3;
         ExpectBar(c.row, EntryText(entry));
-        const std::string oldName = "E" + std::to_string(oldEntry);
+        const std::string oldName = EntryName(oldEntry);
         ExpectRow(c.oldRow, {{51, NumberText(oldEntry), 4}, {54, oldName + Blanks(23 - static_cast<int>(oldName.size())), 12}});
         EXPECT_EQ(ThumbRowOnScreen(), c.thumb);
         if (c.oldThumb != c.thumb) ExpectRun(c.oldThumb, {78, "\xB0", 7, 0});
@@ -238,7 +236,7 @@ TEST_F(MouseTest, ARightClickOnTheBarsRowOrInAnotherWindowEditsThatEntry) {
         // Still in the editor: its entry's new directory is on screen, not yet saved.
         EXPECT_EQ(RowText(17, 1, 16), "    > C:\\EDITED ");
         EXPECT_EQ(RowText(11, 7, 6 + static_cast<int>(std::to_string(c.entry).size()) + 1),
-                  "E" + std::to_string(c.entry));
+                  EntryName(c.entry));
     }
 }
 

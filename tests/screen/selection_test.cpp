@@ -9,20 +9,18 @@ protected:
     void SetUp() override {
         ProgramTest::SetUp();
         std::vector<MenuEntry> entries;
-        for (int n = 1; n <= 50; ++n) entries.push_back({"E" + std::to_string(n), "", ""});
+        for (int n = 1; n <= 50; ++n) entries.push_back({EntryName(n), "", ""});
         WriteMenu(entries);
         EmptyPicture();
     }
 };
-
-std::string EntryText(int entry) { return NumberText(entry) + "E" + std::to_string(entry); }
 
 // The window from `top` in normal colours, except the bar's row.
 void ExpectWindow(int top, int barRow) {
     for (int row = 3; row <= 19; ++row) {
         const int entry = top + row - 3;
         if (row == barRow) continue;
-        const std::string name = "E" + std::to_string(entry);
+        const std::string name = EntryName(entry);
         ExpectRow(row, {{51, NumberText(entry), 4}, {54, name + Blanks(23 - static_cast<int>(name.size())), 12}});
     }
 }

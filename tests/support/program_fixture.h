@@ -21,6 +21,7 @@
 #include "store/menu_store.h"
 #include "support/files.h"
 #include "support/keys.h"
+#include "support/legend_check.h"
 #include "support/menu_records.h"
 #include "support/screen_check.h"
 #include "support/virtual_host.h"
@@ -103,21 +104,10 @@ private:
     std::vector<fs::path> immutable_;
 };
 
-// The menu screen's fixed parts, as the texts and colours of the legend give them.
-inline void ExpectLegend(int colorBefore) {
-    ExpectRow(22, {{1, " ", colorBefore}, {2, "<", 7}, {3, "Arrows Keys", 11}, {14, "> ", 7}, {16, "= ", 6},
-                   {18, "Move selection line" + Blanks(13), 3}, {50, "   ", 6}, {53, "Name Color-Code chart:", 2}});
-    ExpectRow(23, {{1, Blanks(7), 2}, {8, "<", 7}, {9, "Enter", 11}, {14, "> ", 7}, {16, "= ", 6},
-                   {18, "Select and run an item" + Blanks(10), 3}, {50, "  " + std::string(24, '-'), 6}});
-    ExpectRow(24, {{1, "<", 7}, {2, "Ctrl", 11}, {6, ">", 7}, {7, "+", 6}, {8, "<", 7}, {9, "Enter", 11},
-                   {14, "> ", 7}, {16, "= ", 6}, {18, "Edit an item" + Blanks(20), 3}, {50, "  ", 6},
-                   {52, "`1 ", 1}, {55, "`2 ", 2}, {58, "`3 ", 3}, {61, "`4 ", 4}, {64, "`5 ", 5}, {67, "`6 ", 6},
-                   {70, "`7 ", 7}, {73, "`8", 8}});
-    ExpectRow(25, {{1, Blanks(9), 8}, {10, "<", 7}, {11, "Esc", 11}, {14, "> ", 7}, {16, "= ", 6},
-                   {18, "Cancel and exit" + Blanks(17), 3}, {50, "  ", 6}, {52, "`9 ", 9}, {55, "`0 ", 10},
-                   {58, "`! ", 11}, {61, "`@ ", 12}, {64, "`# ", 13}, {67, "`$ ", 14}, {70, "`%", 15},
-                   {72, Blanks(7), colorBefore}});
-}
+// Entry n of the tests' menus of fifty entries is named En; its row in the
+// list is its number text and that name.
+inline std::string EntryName(int entry) { return "E" + std::to_string(entry); }
+inline std::string EntryText(int entry) { return NumberText(entry) + EntryName(entry); }
 
 // The bar on one screen row: 26 cells in 14 on 1 with the entry's number and
 // its visible name; no other row of the window has background 1.
