@@ -117,7 +117,7 @@ TEST_F(MenuFilesTest, AMenuFileLinkedFromElsewhereIsReadAndWrittenThere) {
     Type({keys::CtrlEnter, "1", "Kept" + keys::Enter, keys::Esc});
     EXPECT_FALSE(Run());
     ExpectBar(3, "1. Kept");
-    EXPECT_EQ(ReadFile(Dir("SHARED") / "MENU.ZEL").substr(0, 80), Field("Kept"));
+    EXPECT_EQ(ReadFile(Dir("SHARED") / "MENU.ZEL").substr(0, 80), PaddedField("Kept"));
     EXPECT_TRUE(fs::is_symlink(Dir() / "MENU.ZEL"));
 }
 

@@ -185,7 +185,7 @@ TEST_F(RunEntryTest, StartDirectoryIsWhereTheMenuStartedWhenCdDatCannotBeRewritt
     EXPECT_FALSE(Run());
     EXPECT_EQ(ranIn.size(), 1u);
     EXPECT_EQ(fs::current_path(), Dir("MENU"));
-    EXPECT_EQ(ReadFile(Dir() / "MENU.ZEL").substr(0, 80), Field("Saved"));
+    EXPECT_EQ(ReadFile(Dir() / "MENU.ZEL").substr(0, 80), PaddedField("Saved"));
     EXPECT_FALSE(fs::exists(Dir("BACK") / "MENU.ZEL"));
     ExpectBar(3, "1. Saved");
 }

@@ -142,7 +142,7 @@ TEST_F(MenuStoreTest, AFileOfBlanksReadsAsEmptyEntries) {
 
 TEST_F(MenuStoreTest, OnlyBlanksAreTrimmed) {
     std::string name = "\t tab and zero \0 "s;
-    WriteFile(Field(" " + name + " ") + "  EDIT" + std::string(74, ' ') + Field("  C:\\TEMP\t"));
+    WriteFile(PaddedField(" " + name + " ") + "  EDIT" + std::string(74, ' ') + PaddedField("  C:\\TEMP\t"));
     LoadMenu();
     ExpectEntry(1, "\t tab and zero \0"s, "EDIT", "C:\\TEMP\t");
 }

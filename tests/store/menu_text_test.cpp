@@ -97,7 +97,7 @@ TEST(MenuTextRoundTrip, HostileFilesComeBackByteForByte) {
         {"blanks before a value", FileWith(2, Record("  Name", "  EDIT", " C:\\DOS"))},
         {"a blank alone before zero bytes", FileWith(3, Record("ab \0\0"s, "x" + std::string(79, ' '), ""))},
         {"zero bytes in the middle of a file", FileWith(50, std::string(240, '\0'))},
-        {"a field of 80 letters", FileWith(4, Field(std::string(80, 'N')) + Field(std::string(80, 'C')) + Field(""))},
+        {"a field of 80 letters", FileWith(4, Record(std::string(80, 'N'), std::string(80, 'C'), ""))},
         {"fields of 80 blanks then a last letter", FileWith(5, std::string(239, ' ') + "z")},
         {"braces that look like escapes", FileWith(6, Record("{1B}{{}}{", "find . -exec {} \\;", "${HOME}/{a,b}"))},
         {"tabs, line ends and form feeds", FileWith(8, Record("a\tb", "c\r\nd", "\f\v"))},

@@ -6,11 +6,11 @@
 
 #include "store/menu_store.h"
 
-// A field of MENU.ZEL: the text, then blanks up to 80 bytes.
-inline std::string Field(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
+// A field of MENU.ZEL as bytes: the text, then blanks up to 80.
+inline std::string PaddedField(const std::string& text) { return text + std::string(80 - text.size(), ' '); }
 
 inline std::string Record(const std::string& name, const std::string& command, const std::string& directory) {
-    return Field(name) + Field(command) + Field(directory);
+    return PaddedField(name) + PaddedField(command) + PaddedField(directory);
 }
 
 inline std::string Record(const MenuEntry& entry) {
