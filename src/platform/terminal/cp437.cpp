@@ -95,12 +95,7 @@ std::optional<uint8_t> Cp437FromUnicode(char32_t character) {
     static const std::unordered_map<char32_t, uint8_t> table = [] {
         std::unordered_map<char32_t, uint8_t> built;
         for (int code = 128; code < 255; ++code) {
-            std::string_view bytes = Cp437Utf8(static_cast<uint8_t>(code));
-            char32_t c = 0;
-            const size_t length = bytes.size();
-            if (length == 2) c = ((bytes[0] & 0x1f) << 6) | (bytes[1] & 0x3f);
-            if (length == 3) c = ((bytes[0] & 0x0f) << 12) | ((bytes[1] & 0x3f) << 6) | (bytes[2] & 0x3f);
-            if (c != 0) built.emplace(c, static_cast<uint8_t>(code));
+            built.emplace(UNICODE[code], static_cast<uint8_t>(code));
         }
         built.emplace(0x00a0, 255);  // no-break space
         built.emplace(0x03b2, 225);  // Greek beta, which the PC's sharp s also stands for

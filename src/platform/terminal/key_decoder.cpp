@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/terminal/key_tables.h"
+#include "platform/terminal/utf8.h"
 
 namespace {
 
@@ -12,13 +13,6 @@ constexpr unsigned char ESC = 0x1b;
 constexpr size_t LONGEST_SEQUENCE = 64;
 constexpr int MISSING = -1;
 constexpr int LARGEST_PARAMETER = 1'000'000;
-
-size_t Utf8Length(unsigned char lead) {
-    if (lead >= 0xc2 && lead <= 0xdf) return 2;
-    if (lead >= 0xe0 && lead <= 0xef) return 3;
-    if (lead >= 0xf0 && lead <= 0xf4) return 4;
-    return 0;
-}
 
 // The parameters of a sequence: fields split by ';', each of sub-fields split
 // by ':'; a missing number is MISSING, not 0.
@@ -155,9 +149,10 @@ Step ParseX10Mouse(std::string_view s, size_t start, bool timeUp) {
         if (i >= s.size()) return Incomplete();
         const unsigned char byte = static_cast<unsigned char>(s[i]);
         if (Utf8Length(byte) == 2) {
-            if (i + 1 >= s.size() && !timeUp) return Incomplete();
-            if (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xc0) == 0x80) {
-                value = (((byte & 0x1f) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3f)) - 32;
+            const Utf8Character c = DecodeUtf8Character(s.substr(i, 2));
+            if (c.kind == Utf8Kind::Unfinished && !timeUp) return Incomplete();
+            if (c.kind == Utf8Kind::Character) {
+                value = static_cast<int>(c.character) - 32;
                 i += 2;
                 continue;
             }
@@ -226,19 +221,10 @@ Step ParseSs3(std::string_view s, size_t start, bool altPrefix) {
 
 // A character of two to four bytes; broken or overlong forms are dropped.
 Step ParseUtf8(std::string_view s) {
-    const unsigned char lead = static_cast<unsigned char>(s[0]);
-    const size_t length = Utf8Length(lead);
-    if (length == 0) return Done(1);
-    char32_t c = lead & (0x7f >> length);
-    for (size_t i = 1; i < length; ++i) {
-        if (i >= s.size()) return Incomplete();
-        const unsigned char next = static_cast<unsigned char>(s[i]);
-        if ((next & 0xc0) != 0x80) return Done(i);
-        c = (c << 6) | (next & 0x3f);
-    }
-    constexpr char32_t SMALLEST[] = {0, 0, 0x80, 0x800, 0x10000};
-    if (c < SMALLEST[length] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return Done(length);
-    return Done(length, CharacterKey(c, {}));
+    const Utf8Character c = DecodeUtf8Character(s);
+    if (c.kind == Utf8Kind::Unfinished) return Incomplete();
+    if (c.kind == Utf8Kind::Broken) return Done(c.length);
+    return Done(c.length, CharacterKey(c.character, {}));
 }
 
 // A control string (OSC, DCS, APC, PM) up to BEL or ST (ESC \\); an Esc
