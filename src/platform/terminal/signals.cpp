@@ -5,13 +5,15 @@
 #include <cerrno>
 #include <csignal>
 
+#include "platform/terminal/ending_signals.h"
 #include "platform/terminal/tty.h"
 
 namespace {
 
-constexpr int ENDING_SIGNALS[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int CRASH_SIGNALS[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 constexpr int INTERRUPT_SIGNALS[] = {SIGINT, SIGQUIT};
+// A stop, a continue, a resize: the terminal lent and taken back, or a repaint.
+constexpr int STOP_AND_RESIZE_SIGNALS[] = {SIGTSTP, SIGCONT, SIGWINCH};
 
 // For the life of the process, never reset. The crash handler reads only
 // crashBefore, which sigaction fills as it installs that handler.
@@ -76,7 +78,7 @@ sigset_t TerminalSignals() {
     sigset_t set;
     sigemptyset(&set);
     for (int s : ENDING_SIGNALS) sigaddset(&set, s);
-    for (int s : {SIGTSTP, SIGCONT, SIGWINCH}) sigaddset(&set, s);
+    for (int s : STOP_AND_RESIZE_SIGNALS) sigaddset(&set, s);
     return set;
 }
 
@@ -125,7 +127,7 @@ void ResetSignalsForChild() {
     sigemptyset(&standard.sa_mask);
     for (int s : ENDING_SIGNALS) sigaction(s, &standard, nullptr);
     for (int s : CRASH_SIGNALS) sigaction(s, &standard, nullptr);
-    for (int s : {SIGTSTP, SIGCONT, SIGWINCH}) sigaction(s, &standard, nullptr);
+    for (int s : STOP_AND_RESIZE_SIGNALS) sigaction(s, &standard, nullptr);
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <fcntl.h>
 
+#include "platform/terminal/ending_signals.h"
 #include "platform/terminal/terminal_reset.h"
 #include "platform/retry.h"
 
@@ -142,7 +143,7 @@ public:
         sigaddset(&set, SIGTSTP);
         sigaddset(&set, SIGCONT);
         if (allEnding) {
-            for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaddset(&set, s);
+            for (int s : ENDING_SIGNALS) sigaddset(&set, s);
         }
         sigprocmask(SIG_BLOCK, &set, &before_);
     }
@@ -158,6 +159,15 @@ void DrainWakePipe() {
     char buffer[64];
     while (read(tty.wakePipe[0], buffer, sizeof buffer) > 0) {
     }
+}
+
+// Async-signal-safe. Wakes the input wait and the clock's sleep.
+void WakeFromSignal() {
+    if (tty.wakePipe[1] < 0) return;
+    int saved = errno;
+    ssize_t ignored = write(tty.wakePipe[1], "w", 1);  // a full pipe wakes the wait just as well
+    (void)ignored;
+    errno = saved;
 }
 
 // The terminal hung up under us. The kernel normally says so with SIGHUP; when
@@ -251,14 +261,6 @@ void AcquireTerminalFromSignal() {
     AcquireNow();
 }
 
-void WakeFromSignal() {
-    if (tty.wakePipe[1] < 0) return;
-    int saved = errno;
-    ssize_t ignored = write(tty.wakePipe[1], "w", 1);  // a full pipe wakes the wait just as well
-    (void)ignored;
-    errno = saved;
-}
-
 void RequestRepaintFromSignal() {
     repaintRequested = 1;
     WakeFromSignal();
@@ -323,12 +325,12 @@ std::string TtyInput::ReadAvailable() {
         const int ready = RetryOnInterrupt([&] { return poll(&in, 1, 0); });
         if (ready <= 0) break;
         if (in.revents & POLLIN) {
-            ssize_t n = read(STDIN_FILENO, buffer, sizeof buffer);
+            const ssize_t n = RetryOnInterrupt([&] { return read(STDIN_FILENO, buffer, sizeof buffer); });
             if (n > 0) {
                 bytes.append(buffer, static_cast<size_t>(n));
                 continue;
             }
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n < 0 && errno == EAGAIN) continue;
         }
         EndOnHangUp();
     }

@@ -57,7 +57,5 @@ void TakeRowsBack();
 void ReleaseTerminalFromSignal(bool moveBelowScreen);
 // Takes the terminal again if the program held it before a stop.
 void AcquireTerminalFromSignal();
-// Marks the screen for a full repaint and wakes the input wait.
+// Marks the screen for a full repaint and wakes the input wait and the clock's sleep.
 void RequestRepaintFromSignal();
-// Wakes the input wait and the clock's sleep.
-void WakeFromSignal();
