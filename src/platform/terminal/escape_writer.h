@@ -14,6 +14,7 @@ inline constexpr std::string_view AUTOWRAP_OFF = "\x1b[?7l";
 inline constexpr std::string_view AUTOWRAP_ON = "\x1b[?7h";
 inline constexpr std::string_view SYNC_BEGIN = "\x1b[?2026h";
 inline constexpr std::string_view SYNC_END = "\x1b[?2026l";
+inline constexpr std::string_view DEFAULT_COLOURS = "\x1b[0m";
 inline constexpr std::string_view ERASE_DISPLAY = "\x1b[2J";
 inline constexpr std::string_view WHOLE_SCREEN_SCROLLS = "\x1b[r";  // homes the cursor
 

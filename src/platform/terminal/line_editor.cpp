@@ -8,6 +8,7 @@
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/console_state.h"
 #include "platform/terminal/key_queue.h"
+#include "platform/terminal/keyboard.h"
 #include "platform/terminal/screen_flush.h"
 #include "platform/terminal/screen_model.h"
 
@@ -72,15 +73,15 @@ std::string ReadLine(const std::string& prompt) {
     std::vector<Place> cells;
     for (;;) {
         const std::string key = NextLineKey();
-        if (key == "\r") break;
-        if (key == "\b") {
+        if (key == ENTER_KEY) break;
+        if (key == BACKSPACE_KEY) {
             if (line.empty()) continue;
             line.pop_back();
             const Place cell = cells.back();
             cells.pop_back();
             ClearCell(screen, cell);
             GoTo(screen, cells.empty() ? start : cell);
-        } else if (key == "\x1b") {
+        } else if (key == ESC_KEY) {
             for (const Place& cell : cells) ClearCell(screen, cell);
             line.clear();
             cells.clear();

@@ -274,14 +274,14 @@ std::string RenderChanges(ShownScreen& shown, ScreenModel& screen, const RenderO
     return out;
 }
 
-std::string RenderTooSmallNotice(TerminalSize size, const RenderOptions&) {
+std::string RenderTooSmallNotice(TerminalSize size) {
     const int rows = std::max(size.rows, 1), columns = std::max(size.columns, 1);
     std::vector<std::string> lines = WrapWords(TOO_SMALL_NOTICE, columns);
     if (static_cast<int>(lines.size()) > rows) lines.resize(rows);
 
     std::string out(HIDE_CURSOR);
     out += AUTOWRAP_OFF;
-    out += "\x1b[0m";
+    out += DEFAULT_COLOURS;
     out += ERASE_DISPLAY;
     const int top = 1 + (rows - static_cast<int>(lines.size())) / 2;
     for (size_t i = 0; i < lines.size(); ++i) {

@@ -15,4 +15,4 @@
 std::string RenderChanges(ShownScreen& shown, ScreenModel& screen, const RenderOptions& options, bool showCursor);
 // The notice shown instead of the screen while the terminal is smaller than 80 x 25.
 // It clears the whole terminal: ForceRepaint before the next RenderChanges.
-std::string RenderTooSmallNotice(TerminalSize size, const RenderOptions& options);
+std::string RenderTooSmallNotice(TerminalSize size);

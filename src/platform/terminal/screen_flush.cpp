@@ -42,7 +42,7 @@ void FlushScreen() {
     if (size.rows < SCREEN_ROWS || size.columns < SCREEN_COLUMNS) {
         // The model goes on changing; only the display waits.
         if (!console.noticeShown) DropMouseReports();
-        std::string bytes = !console.noticeShown || repaint ? RenderTooSmallNotice(size, options) : "";
+        std::string bytes = !console.noticeShown || repaint ? RenderTooSmallNotice(size) : "";
         console.noticeShown = true;
         bytes += mouseMode;
         if (!bytes.empty()) terminal->Write(bytes);

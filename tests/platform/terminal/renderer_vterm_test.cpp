@@ -356,7 +356,7 @@ TEST(RendererReproducesModel, TooSmallNoticeFitsEverySize) {
     for (const TerminalSize size : sizes) {
         VtermScreen terminal(size.rows, size.columns, true);
         terminal.Feed("\x1b[5;1Hsome earlier text\x1b[1;1Hmore");
-        terminal.Feed(RenderTooSmallNotice(size, RenderOptions{}));
+        terminal.Feed(RenderTooSmallNotice(size));
         std::string words;
         int firstRow = 0, lastRow = 0;
         for (int row = 1; row <= size.rows; ++row) {
