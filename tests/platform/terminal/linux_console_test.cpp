@@ -9,7 +9,7 @@
 #include "linux_console.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/screen_model.h"
-#include "vterm_screen.h"
+#include "support/terminal_view.h"
 
 namespace {
 
@@ -35,13 +35,6 @@ struct Case {
     std::vector<Frame> frames;
     std::vector<Shown> expected;  // after the last frame
 };
-
-int PcColour(const VTermColor& colour) {
-    if (!VTERM_COLOR_IS_INDEXED(&colour) || VTERM_COLOR_IS_DEFAULT_FG(&colour) || VTERM_COLOR_IS_DEFAULT_BG(&colour)) return -1;
-    for (int pc = 0; pc < 16; ++pc)
-        if (ExpectedAnsiIndex(pc) == colour.indexed.idx) return pc;
-    return -1;
-}
 
 TEST(LinuxConsole, EveryCellInItsOwnColour) {
     const Case cases[] = {
@@ -77,7 +70,7 @@ TEST(LinuxConsole, EveryCellInItsOwnColour) {
         ShownScreen renderer;
         RenderOptions options;
         options.brightSetsBold = true;
-        VtermScreen terminal(SCREEN_ROWS, SCREEN_COLUMNS, true);
+        TerminalView terminal(SCREEN_ROWS, SCREEN_COLUMNS, true);
         LinuxConsoleSgr console;
         ClearScreen(screen);
         terminal.Feed(console.Rewrite(RenderChanges(renderer, screen, options, false)));
@@ -92,9 +85,9 @@ TEST(LinuxConsole, EveryCellInItsOwnColour) {
         for (const Shown& e : c.expected) {
             const VTermScreenCell cell = terminal.CellAt(e.row, e.column);
             const std::string where = "cell " + std::to_string(e.row) + "," + std::to_string(e.column);
-            EXPECT_EQ(PcColour(cell.bg), e.background) << where << " background";
+            EXPECT_EQ(PcColourOf(cell.bg), e.background) << where << " background";
             if (cell.chars[0] != ' ' && cell.chars[0] != 0) {
-                EXPECT_EQ(PcColour(cell.fg), e.foreground) << where << " foreground";
+                EXPECT_EQ(PcColourOf(cell.fg), e.foreground) << where << " foreground";
                 EXPECT_EQ(cell.attrs.blink != 0, e.blink) << where << " blink";
             }
         }
@@ -118,11 +111,11 @@ TEST(LinuxConsole, ModelFollowsTheConsolesRules) {
     };
     for (const Rule& rule : rules) {
         LinuxConsoleSgr console;
-        VtermScreen terminal(2, 10, true);
+        TerminalView terminal(2, 10, true);
         terminal.Feed(console.Rewrite(std::string(rule.bytes) + "x"));
         const VTermScreenCell cell = terminal.CellAt(1, 1);
-        EXPECT_EQ(PcColour(cell.fg), rule.foreground) << rule.bytes + 1;
-        EXPECT_EQ(PcColour(cell.bg), rule.background) << rule.bytes + 1;
+        EXPECT_EQ(PcColourOf(cell.fg), rule.foreground) << rule.bytes + 1;
+        EXPECT_EQ(PcColourOf(cell.bg), rule.background) << rule.bytes + 1;
     }
 }
 

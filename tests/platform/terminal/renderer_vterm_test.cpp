@@ -11,8 +11,9 @@
 
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/screen_model.h"
+#include "expected_cells.h"
 #include "linux_console.h"
-#include "vterm_screen.h"
+#include "support/terminal_view.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ struct Harness {
     ScreenModel screen;
     ShownScreen renderer;
     RenderOptions options;
-    VtermScreen terminal;
+    TerminalView terminal;
     bool linuxConsole;
     LinuxConsoleSgr console;
     std::mt19937 random;
@@ -354,7 +355,7 @@ TEST(RendererReproducesModel, TooSmallNoticeFitsEverySize) {
     const std::string notice = "Please make the terminal at least 80 x 25";
     const TerminalSize sizes[] = {{1, 1}, {1, 5}, {3, 8}, {2, 41}, {24, 80}, {25, 79}, {10, 20}, {5, 200}};
     for (const TerminalSize size : sizes) {
-        VtermScreen terminal(size.rows, size.columns, true);
+        TerminalView terminal(size.rows, size.columns, true);
         terminal.Feed("\x1b[5;1Hsome earlier text\x1b[1;1Hmore");
         terminal.Feed(RenderTooSmallNotice(size));
         std::string words;

@@ -1,9 +1,10 @@
-#include "vterm_screen.h"
+#include "expected_cells.h"
 
-#include <cctype>
 #include <map>
 #include <sstream>
 #include <vector>
+
+#include "support/terminal_view.h"
 
 namespace {
 
@@ -82,105 +83,10 @@ char ExpectedAscii(uint8_t code) {
     return AsciiTable().at(code);
 }
 
-int ExpectedAnsiIndex(int pc) {
-    static const int ANSI[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    return ANSI[pc % 8] + (pc >= 8 ? 8 : 0);
-}
-
 uint32_t ExpectedVga(int pc) {
     static const uint32_t VGA[16] = {0x000000, 0x0000aa, 0x00aa00, 0x00aaaa, 0xaa0000, 0xaa00aa, 0xaa5500, 0xaaaaaa,
                                      0x555555, 0x5555ff, 0x55ff55, 0x55ffff, 0xff5555, 0xff55ff, 0xffff55, 0xffffff};
     return VGA[pc];
-}
-
-VtermScreen::VtermScreen(int rows, int columns, bool utf8) : rows_(rows), columns_(columns), regionBottom_(rows) {
-    vt_ = vterm_new(rows, columns);
-    vterm_set_utf8(vt_, utf8 ? 1 : 0);
-    screen_ = vterm_obtain_screen(vt_);
-    callbacks_.settermprop = &VtermScreen::OnTermProp;
-    callbacks_.bell = &VtermScreen::OnBell;
-    vterm_screen_set_callbacks(screen_, &callbacks_, this);
-    vterm_screen_reset(screen_, 1);
-}
-
-VtermScreen::~VtermScreen() { vterm_free(vt_); }
-
-void VtermScreen::Write(std::string_view bytes) {
-    vterm_input_write(vt_, bytes.data(), bytes.size());
-    vterm_screen_flush_damage(screen_);
-}
-
-void VtermScreen::WriteInDefaultBackground(std::string_view bytes) {
-    VTermValue value;
-    vterm_state_get_penattr(vterm_obtain_state(vt_), VTERM_ATTR_BACKGROUND, &value);
-    Write("\x1b[49m");
-    Write(bytes);
-    const VTermColor& c = value.color;
-    if (VTERM_COLOR_IS_DEFAULT_BG(&c)) Write("\x1b[49m");
-    else if (VTERM_COLOR_IS_INDEXED(&c)) Write("\x1b[48;5;" + std::to_string(c.indexed.idx) + "m");
-    else Write("\x1b[48;2;" + std::to_string(c.rgb.red) + ";" + std::to_string(c.rgb.green) + ";" + std::to_string(c.rgb.blue) + "m");
-}
-
-// Without the colour erase, the bytes go in pieces: each clear of the screen
-// and each line feed on the scroll region's last row in the default background.
-void VtermScreen::Feed(std::string_view bytes) {
-    if (erasePaints_) {
-        Write(bytes);
-        return;
-    }
-    size_t pending = 0;
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        if (bytes[i] == '\n') {
-            Write(bytes.substr(pending, i - pending));
-            pending = i;
-            if (CursorRow() != regionBottom_) continue;
-            WriteInDefaultBackground("\n");
-            pending = i + 1;
-        } else if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
-            size_t end = i + 2;
-            while (end < bytes.size() && (isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';' || bytes[end] == '?')) ++end;
-            if (end >= bytes.size()) break;
-            const std::string_view parameters = bytes.substr(i + 2, end - i - 2);
-            if (bytes[end] == 'r') {
-                const size_t semicolon = parameters.find(';');
-                regionBottom_ = semicolon == std::string_view::npos ? rows_ : std::stoi(std::string(parameters.substr(semicolon + 1)));
-            } else if (bytes[end] == 'J' && parameters == "2") {
-                Write(bytes.substr(pending, i - pending));
-                WriteInDefaultBackground(bytes.substr(i, end + 1 - i));
-                pending = end + 1;
-            }
-            i = end;
-        }
-    }
-    Write(bytes.substr(pending));
-}
-
-VTermScreenCell VtermScreen::CellAt(int row, int column) const {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
-    return cell;
-}
-
-int VtermScreen::CursorRow() const {
-    VTermPos position;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
-    return position.row + 1;
-}
-
-int VtermScreen::CursorColumn() const {
-    VTermPos position;
-    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &position);
-    return position.col + 1;
-}
-
-int VtermScreen::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
-    if (prop == VTERM_PROP_CURSORVISIBLE) static_cast<VtermScreen*>(user)->cursorVisible_ = value->boolean != 0;
-    return 1;
-}
-
-int VtermScreen::OnBell(void* user) {
-    ++static_cast<VtermScreen*>(user)->bells_;
-    return 1;
 }
 
 std::string CompareCell(const VTermScreenCell& shown, const Cell& model, bool utf8, bool trueColor) {
@@ -203,9 +109,9 @@ std::string CompareCell(const VTermScreenCell& shown, const Cell& model, bool ut
             if (rgb != ExpectedVga(pc)) return std::string(which) + " #" + Hex(rgb) + " instead of #" + Hex(ExpectedVga(pc)) + "; ";
         } else {
             if (!VTERM_COLOR_IS_INDEXED(&c)) return std::string(which) + " not indexed; ";
-            if (c.indexed.idx != ExpectedAnsiIndex(pc))
+            if (c.indexed.idx != AnsiIndexOfPc(pc))
                 return std::string(which) + " index " + std::to_string(c.indexed.idx) + " instead of " +
-                       std::to_string(ExpectedAnsiIndex(pc)) + "; ";
+                       std::to_string(AnsiIndexOfPc(pc)) + "; ";
         }
         return std::string();
     };
