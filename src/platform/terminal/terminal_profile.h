@@ -24,6 +24,8 @@ struct TerminalEnvironment {
 };
 
 struct TerminalProfile {
+    // Which terminal the clues named. The program goes by the traits below;
+    // the kind is what the detection is checked by.
     TerminalKind kind = TerminalKind::Unknown;
     bool trueColor = false;       // the VGA palette goes out as 24-bit colour
     bool erasePaints = false;     // an erase or a scroll fills with the background in force, in the colours sent
