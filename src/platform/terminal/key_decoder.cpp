@@ -33,7 +33,8 @@ Parameters SplitParameters(std::string_view text) {
     return fields;
 }
 
-int Field(const Parameters& fields, size_t index, int fallback, size_t sub = 0) {
+// The number of a field (or of one of its sub-fields); `fallback` where it is missing.
+int NumberAt(const Parameters& fields, size_t index, int fallback, size_t sub = 0) {
     if (index >= fields.size() || sub >= fields[index].size() || fields[index][sub] == MISSING) return fallback;
     return fields[index][sub];
 }
@@ -95,20 +96,20 @@ std::string DecodeCsi(std::string_view parameters, std::string_view intermediate
     if ((final == 'M' || final == 'm') && !parameters.empty() && parameters[0] == '<') {
         const Parameters fields = SplitParameters(parameters.substr(1));
         if (fields.size() == 3)
-            mouse = MouseFromCode(Field(fields, 0, 0), Field(fields, 1, 0), Field(fields, 2, 0), final == 'm');
+            mouse = MouseFromCode(NumberAt(fields, 0, 0), NumberAt(fields, 1, 0), NumberAt(fields, 2, 0), final == 'm');
         return {};
     }
     // Private forms (mouse reports, answers to queries) are no keys.
     if (!parameters.empty() && !(parameters[0] >= '0' && parameters[0] <= ';')) return {};
     const Parameters fields = SplitParameters(parameters);
-    const Modifiers modifiers = FromParameter(Field(fields, 1, 1), altPrefix);
-    const int first = Field(fields, 0, MISSING);
+    const Modifiers modifiers = FromParameter(NumberAt(fields, 1, 1), altPrefix);
+    const int first = NumberAt(fields, 0, MISSING);
     switch (final) {
     case 'R':
         // Shift+F3 and a cursor position report look alike; only an awaited
         // answer is taken for the report.
-        if (reportAwaited && fields.size() == 2 && first != MISSING && Field(fields, 1, MISSING) != MISSING) {
-            report = CursorReport{first, Field(fields, 1, MISSING)};
+        if (reportAwaited && fields.size() == 2 && first != MISSING && NumberAt(fields, 1, MISSING) != MISSING) {
+            report = CursorReport{first, NumberAt(fields, 1, MISSING)};
             return {};
         }
         return NamedKey(Named::F3, modifiers);
@@ -117,12 +118,12 @@ std::string DecodeCsi(std::string_view parameters, std::string_view intermediate
     case 'M':
         // urxvt's mouse report: the X10 codes as decimal numbers.
         if (fields.size() == 3 && first != MISSING) {
-            mouse = MouseFromCode(first - 32, Field(fields, 1, 0), Field(fields, 2, 0), false);
+            mouse = MouseFromCode(first - 32, NumberAt(fields, 1, 0), NumberAt(fields, 2, 0), false);
         }
         return {};
     case 'Z': return NamedKey(Named::BackTab, Modifiers{altPrefix, false, false});
     case '~':
-        if (first == 27) return CharacterKey(static_cast<char32_t>(Field(fields, 2, 0)), modifiers);  // modifyOtherKeys
+        if (first == 27) return CharacterKey(static_cast<char32_t>(NumberAt(fields, 2, 0)), modifiers);  // modifyOtherKeys
         return NamedKey(TildeKey(first), modifiers);
     // rxvt marks its modifiers by the final byte: ^ Ctrl, $ Shift, @ Ctrl+Shift.
     case '^': case '@': return NamedKey(TildeKey(first), Modifiers{altPrefix, true, false});
@@ -130,7 +131,7 @@ std::string DecodeCsi(std::string_view parameters, std::string_view intermediate
     case 'a': case 'b': case 'c': case 'd': return NamedKey(RxvtCursorKey(final), Modifiers{altPrefix, false, true});
     case 'u': {
         // kitty: code[:alternates];modifiers[:event]; event 3 is a release.
-        if (Field(fields, 1, 1, 1) == 3 || first == MISSING) return {};
+        if (NumberAt(fields, 1, 1, 1) == 3 || first == MISSING) return {};
         return CharacterKey(static_cast<char32_t>(first), modifiers);
     }
     default: return {};
@@ -207,7 +208,7 @@ Step ParseSs3(std::string_view s, size_t start, bool altPrefix) {
     if (!IsFinalByte(final)) return Done(i);
     const Parameters fields = SplitParameters(s.substr(start, i - start));
     // Some terminals send the modifier alone (ESC O 5 P), others as xterm does (ESC O 1;5P).
-    const Modifiers modifiers = FromParameter(fields.size() > 1 ? Field(fields, 1, 1) : Field(fields, 0, 1), altPrefix);
+    const Modifiers modifiers = FromParameter(fields.size() > 1 ? NumberAt(fields, 1, 1) : NumberAt(fields, 0, 1), altPrefix);
     std::string key;
     if (const Named named = LetterKey(static_cast<char>(final)); named != Named::None) {
         key = NamedKey(named, modifiers);
