@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/utf8.h"
 
 namespace {
 
@@ -53,34 +54,14 @@ std::string TextOfValue(const std::string& value) {
     return text;
 }
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+// Every character of `bytes`, or false when they are not strict UTF-8 whole.
 bool DecodeUtf8(std::string_view bytes, std::u32string& out) {
     out.clear();
     for (size_t i = 0; i < bytes.size();) {
-        const uint8_t lead = static_cast<uint8_t>(bytes[i]);
-        size_t length;
-        char32_t c;
-        if (lead < 0x80) {
-            length = 1, c = lead;
-        } else if (lead >= 0xC2 && lead <= 0xDF) {
-            length = 2, c = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3, c = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF4) {
-            length = 4, c = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (i + length > bytes.size()) return false;
-        for (size_t k = 1; k < length; ++k) {
-            const uint8_t next = static_cast<uint8_t>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            c = (c << 6) | (next & 0x3F);
-        }
-        if ((length == 3 && c < 0x800) || (length == 4 && (c < 0x10000 || c > 0x10FFFF))) return false;
-        if (c >= 0xD800 && c <= 0xDFFF) return false;
-        out += c;
-        i += length;
+        const Utf8Character next = DecodeUtf8Character(bytes.substr(i));
+        if (next.kind != Utf8Kind::Character) return false;
+        out += next.character;
+        i += next.length;
     }
     return true;
 }

@@ -7,3 +7,4 @@
 inline constexpr std::string_view ENTER_KEY = "\r";
 inline constexpr std::string_view CTRL_ENTER_KEY = "\n";
 inline constexpr std::string_view ESC_KEY = "\x1b";
+inline constexpr std::string_view BACKSPACE_KEY = "\b";

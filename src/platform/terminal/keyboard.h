@@ -6,12 +6,6 @@
 
 #include "platform/terminal/console_event.h"
 
-// The codes ReadKey gives for the keys the program acts on by name.
-inline constexpr std::string_view ENTER_KEY = "\r";
-inline constexpr std::string_view CTRL_ENTER_KEY = "\n";
-inline constexpr std::string_view ESC_KEY = "\x1b";
-inline constexpr std::string_view BACKSPACE_KEY = "\b";
-
 // Never waits: "" when no key is waiting, one character, or character 0 and a scan code.
 std::string ReadKey();
 // Whether Ctrl+C has been typed (Ctrl+Break on DOS): that key is taken, the

@@ -8,6 +8,7 @@
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/console_state.h"
 #include "platform/terminal/key_queue.h"
+#include "platform/terminal/key_codes.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/screen_flush.h"
 #include "platform/terminal/screen_model.h"
