@@ -18,6 +18,7 @@
 #include "platform/terminal/ending_signals.h"
 #include "platform/terminal/terminal_reset.h"
 #include "platform/retry.h"
+#include "platform/write_all.h"
 
 namespace {
 
@@ -66,25 +67,23 @@ volatile sig_atomic_t repaintRequested = 0;
 volatile sig_atomic_t commandInRegion = 0;  // a command runs in the scroll region of the hand-over
 volatile sig_atomic_t sizeLent = 0;
 
-// Async-signal-safe: write and poll only.
-void WriteAll(int fd, const char* data, size_t length) {
-    while (length > 0) {
-        const ssize_t n = RetryOnInterrupt([&] { return write(fd, data, length); });
-        if (n > 0) {
-            data += n;
-            length -= static_cast<size_t>(n);
-        } else if (n < 0 && errno == EAGAIN) {
-            struct pollfd out = {fd, POLLOUT, 0};
-            if (poll(&out, 1, 1000) <= 0) return;
-        } else {
-            return;  // the terminal is gone; nothing left to tell it
+// Async-signal-safe: write and poll only. A terminal that another process
+// left non-blocking gets a second to take each part; a terminal that is gone
+// is told nothing more.
+void WriteToTerminal(std::string_view bytes) {
+    WriteInParts(bytes, [](const char* data, size_t size, size_t) {
+        for (;;) {
+            const ssize_t count = write(STDOUT_FILENO, data, size);
+            if (count >= 0 || errno != EAGAIN) return count;
+            struct pollfd out = {STDOUT_FILENO, POLLOUT, 0};
+            if (poll(&out, 1, 1000) <= 0) return count;
         }
-    }
+    });
 }
 
 template <size_t N>
 void Send(const char (&bytes)[N]) {
-    WriteAll(STDOUT_FILENO, bytes, N - 1);
+    WriteToTerminal(std::string_view(bytes, N - 1));
 }
 
 bool SameSize(const struct winsize& a, const struct winsize& b) {
@@ -268,7 +267,7 @@ void RequestRepaintFromSignal() {
 
 void TtyTerminal::Write(std::string_view bytes) {
     SignalsHeldBack quiet(false);
-    WriteAll(STDOUT_FILENO, bytes.data(), bytes.size());
+    WriteToTerminal(bytes);
 }
 
 TerminalSize TtyTerminal::Size() {

@@ -54,7 +54,8 @@ int ptyMaster = -1;   // in the child: to type on its own terminal
 int reportPipe = -1;  // in the child: to the parent, past the child's end
 
 // Runs `body` in a child on a fresh pty; its return value is the exit status.
-ChildEnd RunOnPty(const std::function<int()>& body) {
+// The terminal starts reading what the child writes after `readerLateMs`.
+ChildEnd RunOnPty(const std::function<int()>& body, int readerLateMs = 0) {
     int master = posix_openpt(O_RDWR | O_NOCTTY);
     if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) ADD_FAILURE() << "no pty";
     std::string slaveName = ptsname(master);
@@ -74,6 +75,7 @@ ChildEnd RunOnPty(const std::function<int()>& body) {
     }
     ChildEnd end;
     char buffer[4096];
+    if (readerLateMs > 0) poll(nullptr, 0, readerLateMs);
     for (;;) {
         struct pollfd in = {master, POLLIN, 0};
         if (poll(&in, 1, 10000) <= 0) break;
@@ -148,6 +150,22 @@ TEST(Tty, ReleaseAndAcquireAreMirrorsAndPutTheSettingsBack) {
     });
     EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
     EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + RELEASE + ACQUIRE + RELEASE));
+}
+
+TEST(Tty, ATerminalLeftNonBlockingIsWaitedForAndGetsEveryByte) {
+    const std::string many(256 * 1024, 'x');
+    ChildEnd end = RunOnPty([&many] {
+        // Another process on the same terminal may set it so; with a reader
+        // that is late, the pty's buffer fills and writes fail with EAGAIN
+        // until it drains.
+        fcntl(STDOUT_FILENO, F_SETFL, fcntl(STDOUT_FILENO, F_GETFL) | O_NONBLOCK);
+        TtyTerminal terminal;
+        terminal.Write(many);
+        return 0;
+    }, 200);
+    EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
+    EXPECT_EQ(end.sent.size(), many.size());
+    EXPECT_EQ(end.sent.find_first_not_of('x'), std::string::npos);
 }
 
 TEST(Tty, KeysTypedBeforeARelease_StayForTheNextReader) {
