@@ -14,7 +14,6 @@
 
 #include "core/program.h"
 #include "platform/dos/drives.h"
-#include "platform/dos/system.h"
 #include "support/virtual_host.h"
 
 namespace {

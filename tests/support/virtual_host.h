@@ -9,7 +9,7 @@
 //     host.keyboard.At(0, "\x1b[B");        // Down at once
 //     host.keyboard.After(500, "\r");       // Enter half a virtual second later
 //     host.Use();                           // this host, and a fresh console
-//     try { RunTheProgram(); } catch (const ScriptEnded&) {}
+//     try { RunMenuProgram(); } catch (const ScriptEnded&) {}
 //     // host.terminal.written holds every byte the program sent;
 //     // TheScreen() holds what the screen shows.
 //
