@@ -1,18 +1,18 @@
-// A full list window as the list view draws it: 17 rows, each the number text
-// in colour 4 and the name fitted to 23 visible characters through the markup,
-// written to the screen model.
+// A full list window drawn by the list view itself: 17 rows, each the number
+// text and the name fitted through the markup, written to the screen model.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
+#include "core/shared_values.h"
 #include "platform/terminal/console_output.h"
 #include "render/ansi_write.h"
-#include "render/markup.h"
-#include "render/width.h"
+#include "screen/list_view.h"
+#include "store/menu_store.h"
 
 namespace {
 
-const std::string NAMES[17] = {
+const std::string NAMES[LIST_ROWS] = {
     "`@S`3hell `@t`3o `@D`3os",
     "`%M`7S-`%D`7OS `%E`7ditor",
     "`#Q`5-Basic",
@@ -32,29 +32,15 @@ const std::string NAMES[17] = {
     "`$Back `%to `@DOS",
 };
 
-std::string NumberText(int entry) {
-    std::string text = std::to_string(entry) + ".";
-    if (text.size() < 3) text += ' ';
-    return text;
-}
-
-void DrawWindow() {
-    for (int k = 0; k < 17; ++k) {
-        const std::string& name = NAMES[k];
-        SetColor(4, 0);
-        MoveCursor(3 + k, 51);
-        PrintMarkup(NumberText(k + 1));
-        SetColor(12, 0);
-        PrintMarkup(FitToWidth(name, 23 + CodeCharCount(name)));
-    }
-}
-
 void BM_ListWindow(benchmark::State& state) {
+    MenuTable = {};
+    for (int k = 0; k < LIST_ROWS; ++k) MenuTable[k + 1].Name = NAMES[k];
+    Shared = {};
     ResetSgrMemory();
     SetColor(7, 0);
     ClearScreen();
     for (auto _ : state) {
-        DrawWindow();
+        DrawMenuList();
         benchmark::DoNotOptimize(TheScreen().cells[2][52]);
     }
     state.SetLabel("17 rows");
