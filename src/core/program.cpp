@@ -19,8 +19,9 @@ namespace {
 // values, menu table, colour memory), so that one process can run it again.
 // The console and the DOS machine are not reset here: the caller sets them up
 // before the run (the mouse allowed or not, the drives mapped, the current
-// directory), and resetting them would undo that. Whoever starts the run
-// resets them first (VirtualHost::Use, ResetSystem).
+// directory), and resetting them would undo that. Whoever runs the program
+// again resets them itself: the console before the run (VirtualHost::Use),
+// the DOS machine after it (ResetSystem).
 void ResetRun() {
     ResetTrapRecord();
     ResetTrapHandling();
