@@ -3,6 +3,16 @@
 #include "platform/terminal/pc_colours.h"
 #include "render/ansi_write.h"
 
+std::string MakeSgr(int foreground, int background) {
+    int intensity = (foreground >> 3) & 1;
+    return "\x1b[" + std::to_string(intensity) + ";" + std::to_string(30 + AnsiFromPc(foreground & 7)) + ";" +
+           std::to_string(40 + AnsiFromPc(background & 7)) + "m";
+}
+
+namespace {
+
+// The colour number (0..15) that a code character selects; 7 for any character
+// outside the table.
 int CodeColor(char codeCharacter) {
     if (codeCharacter >= '1' && codeCharacter <= '9') return codeCharacter - '0';
     switch (codeCharacter) {
@@ -15,14 +25,6 @@ int CodeColor(char codeCharacter) {
     default: return 7;
     }
 }
-
-std::string MakeSgr(int foreground, int background) {
-    int intensity = (foreground >> 3) & 1;
-    return "\x1b[" + std::to_string(intensity) + ";" + std::to_string(30 + AnsiFromPc(foreground & 7)) + ";" +
-           std::to_string(40 + AnsiFromPc(background & 7)) + "m";
-}
-
-namespace {
 
 // The text with every colour code replaced by its sequence and a dangling
 // backtick at the end dropped.

@@ -10,10 +10,6 @@ constexpr char CODE_MARK = '`';
 // row with it (the markup's interpreter drops the line feed).
 inline const std::string LineBreak = "\r\n";
 
-// The colour number (0..15) that a code character selects; 7 for any character
-// outside the table.
-int CodeColor(char codeCharacter);
-
 // ESC "[" intensity ";" foreground ";" background "m" for a colour number
 // 0..15 on a background number 0..7.
 std::string MakeSgr(int foreground, int background);

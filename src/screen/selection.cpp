@@ -24,6 +24,9 @@
 
 namespace {
 
+// Without a key or a mouse report for this long, the screen blanker starts.
+constexpr int IDLE_SECONDS = 30;
+
 constexpr int BAR_FOREGROUND = 14;
 constexpr int BAR_BACKGROUND = 1;
 // Code page 437's dark shade in bright white, and its light shade in grey.

@@ -2,8 +2,6 @@
 // the keys that move them, the idle wait that starts the screen blanker.
 #pragma once
 
-constexpr int IDLE_SECONDS = 30;
-
 // The entry to edit (Ctrl+Enter), or 0 to leave (Esc). Enter runs the
 // highlighted entry and goes on. Sets colour 7 on 0 before it returns.
 int SelectEntry();

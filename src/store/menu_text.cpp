@@ -201,8 +201,8 @@ std::string ReadSetting(Reader& reader, std::string_view line, int lineNumber) {
     return "";
 }
 
-}  // namespace
-
+// The records of a menu file's bytes. Bytes past the end of a short file are
+// not there, so they count as the padding the editor would have written.
 MenuRecords RecordsOfFile(std::string_view fileBytes) {
     MenuRecords records;
     for (int n = 0; n < MENU_CAPACITY; ++n) {
@@ -216,6 +216,8 @@ MenuRecords RecordsOfFile(std::string_view fileBytes) {
     }
     return records;
 }
+
+}  // namespace
 
 std::string RecordBytes(const MenuRecords& records) {
     std::string bytes;

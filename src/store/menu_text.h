@@ -18,9 +18,6 @@
 
 #include "store/menu_store.h"
 
-// The records of a menu file's bytes. Bytes past the end of a short file are
-// not there, so they count as the padding the editor would have written.
-MenuRecords RecordsOfFile(std::string_view fileBytes);
 // Records 1 to 50 as the editor writes them: each value, then blanks to 80 bytes.
 std::string RecordBytes(const MenuRecords& records);
 
