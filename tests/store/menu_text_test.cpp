@@ -14,12 +14,10 @@ namespace {
 
 constexpr size_t MENU_BYTES = 12000;
 
-std::string BlankRecords(int count) { return std::string(static_cast<size_t>(count) * 240, ' '); }
-
-// A 12,000-byte file whose record n (1-based) is the given one, all others blank.
+// A 12,000-byte file whose record n (1-based) is the given bytes, all others blank.
 std::string FileWith(int n, const std::string& record) {
-    std::string file = BlankRecords(50);
-    file.replace(static_cast<size_t>(n - 1) * 240, 240, record);
+    std::string file = MenuFile({});
+    file.replace(static_cast<size_t>(n - 1) * MENU_RECORD_SIZE, MENU_RECORD_SIZE, record);
     return file;
 }
 
@@ -42,7 +40,8 @@ std::string FirstDifference(const std::string& a, const std::string& b) {
     size_t i = 0;
     while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
     if (i == a.size() && i == b.size()) return "same";
-    return "first difference at byte " + std::to_string(i) + " (record " + std::to_string(i / 240 + 1) + "): " +
+    const size_t record = i / MENU_RECORD_SIZE + 1;
+    return "first difference at byte " + std::to_string(i) + " (record " + std::to_string(record) + "): " +
            Printable(a.substr(i, 16)) + " vs " + Printable(b.substr(i, 16)) + "; sizes " + std::to_string(a.size()) +
            " and " + std::to_string(b.size());
 }
@@ -87,7 +86,7 @@ struct FileCase {
 
 TEST(MenuTextRoundTrip, HostileFilesComeBackByteForByte) {
     const std::vector<FileCase> cases = {
-        {"12,000 blanks", BlankRecords(50)},
+        {"12,000 blanks", MenuFile({})},
         {"12,000 zero bytes", std::string(MENU_BYTES, '\0')},
         {"every byte value, cycling from 0", EveryByteCycling(MENU_BYTES, 0)},
         {"every byte value, cycling from 31", EveryByteCycling(MENU_BYTES, 31)},
@@ -104,10 +103,11 @@ TEST(MenuTextRoundTrip, HostileFilesComeBackByteForByte) {
         {"255 and 0, which the screen shows as blanks", FileWith(9, Record("\xff\xff", "\0 \0"s, "\xff"))},
         {"DEL and the PC symbols 1..31", FileWith(10, Record("\x7f\x01\x02\x1f", "\x10\x11", "\x18\x19\x1a\x1b"))},
         {"code page 437 letters and box drawing", FileWith(11, Record("\x80\x81\x82\xe1\xe2\xfe", "\xb0\xb1\xb2\xdb", "\xc9\xcd\xbb"))},
-        {"the default menu", Record("`@S`3hell `@t`3o `@D`3os", "COMMAND", "C:\\") +
-                                 Record("`%M`7S-`%D`7OS `%E`7ditor", "EDIT", "C:\\DOS") +
-                                 Record("`#Q`5-Basic", "QBASIC", "C:\\DOS") + Record("`$D`6os `$H`6elp", "HELP", "C:\\DOS") +
-                                 Record("`7W`2indows", "WIN", "C:\\WINDOWS") + BlankRecords(45)},
+        {"the default menu", MenuFile({{"`@S`3hell `@t`3o `@D`3os", "COMMAND", "C:\\"},
+                                       {"`%M`7S-`%D`7OS `%E`7ditor", "EDIT", "C:\\DOS"},
+                                       {"`#Q`5-Basic", "QBASIC", "C:\\DOS"},
+                                       {"`$D`6os `$H`6elp", "HELP", "C:\\DOS"},
+                                       {"`7W`2indows", "WIN", "C:\\WINDOWS"}})},
         {"random bytes", Random(MENU_BYTES, 1, AllBytes())},
         {"random blanks, braces, NULs and ESC", Random(MENU_BYTES, 2, " {}\x1b\0a"s)},
         {"random blanks and letters", Random(MENU_BYTES, 3, "  a")},
@@ -122,7 +122,7 @@ TEST(MenuTextRoundTrip, HostileFilesComeBackByteForByte) {
 TEST(MenuTextRoundTrip, LongerFilesGiveTheirFirst12000Bytes) {
     // The writer keeps the bytes after record 50; the text does not carry them.
     const std::vector<FileCase> cases = {
-        {"one byte more", BlankRecords(50) + "x"},
+        {"one byte more", MenuFile({}) + "x"},
         {"a record more", EveryByteCycling(MENU_BYTES + 240, 7)},
         {"twice as long", Random(2 * MENU_BYTES, 4, AllBytes())},
     };
@@ -151,9 +151,11 @@ TEST(MenuTextRoundTrip, ShortFilesComeBackPaddedWithBlanks) {
 }
 
 TEST(MenuTextExport, DefaultMenuReadsAsWritten) {
-    const std::string file = Record("`@S`3hell `@t`3o `@D`3os", "COMMAND", "C:\\") +
-                             Record("`%M`7S-`%D`7OS `%E`7ditor", "EDIT", "C:\\DOS") + BlankRecords(2) +
-                             Record("`7W`2indows", "WIN", "C:\\WINDOWS") + BlankRecords(45);
+    const std::string file = MenuFile({{"`@S`3hell `@t`3o `@D`3os", "COMMAND", "C:\\"},
+                                       {"`%M`7S-`%D`7OS `%E`7ditor", "EDIT", "C:\\DOS"},
+                                       {},
+                                       {},
+                                       {"`7W`2indows", "WIN", "C:\\WINDOWS"}});
     EXPECT_EQ(ExportMenuText(file),
               "# ZEL-MENU entries: the text form of MENU.ZEL, read back by menu --import.\n"
               "# Entries not listed are blank. {1B} is the byte 1B (hex), {{ is {.\n"
@@ -178,9 +180,9 @@ TEST(MenuTextExport, EmptyMenuIsTheHeaderAlone) {
     const std::string header =
         "# ZEL-MENU entries: the text form of MENU.ZEL, read back by menu --import.\n"
         "# Entries not listed are blank. {1B} is the byte 1B (hex), {{ is {.\n";
-    EXPECT_EQ(ExportMenuText(BlankRecords(50)), header);
+    EXPECT_EQ(ExportMenuText(MenuFile({})), header);
     EXPECT_EQ(ExportMenuText(""), header);
-    EXPECT_EQ(ExportMenuText(BlankRecords(50) + "tail after record 50"), header);
+    EXPECT_EQ(ExportMenuText(MenuFile({}) + "tail after record 50"), header);
 }
 
 // The body of entry 1's lines in the export of one record.
@@ -256,7 +258,7 @@ TEST(MenuTextImport, EntriesNotGivenAreBlank) {
     EXPECT_EQ(RecordBytes(*imported.records), FileWith(3, Record("", "EDIT", "")));
     const ImportedMenu empty = ImportMenuText("");
     ASSERT_TRUE(empty.records);
-    EXPECT_EQ(RecordBytes(*empty.records), BlankRecords(50));
+    EXPECT_EQ(RecordBytes(*empty.records), MenuFile({}));
 }
 
 TEST(MenuTextImport, FieldsHoldEightyBytes) {
