@@ -25,7 +25,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import menu_screens as ms  # noqa: E402
-from tmux_screen import VGA, poll, swap  # noqa: E402
+from tmux_screen import CODE_COLOURS, VGA, poll, swap  # noqa: E402
 
 ROWS, COLUMNS = 25, 80
 
@@ -51,7 +51,6 @@ def distance(a, b):
     return sum(abs(x - y) for x, y in zip(a, b))
 
 
-CODE_COLOURS = {c: i + 1 for i, c in enumerate("1234567890!@#$%")}
 SHADES = "\u2591\u2592\u2593"
 
 
