@@ -71,7 +71,7 @@ DrawnBar DrawBar(int highlightRow) {
     MoveCursor(ScreenRowOf(highlightRow), ListColumn);
     PrintMarkup(NumberText(entry) + FitToWidth(StripCodes(MenuTable[entry].Name), NAME_WIDTH));
     const int thumbOffset = 1 + entry / 3;
-    MoveCursor(thumbOffset + ListRowOffset, THUMB_COLUMN);
+    MoveCursor(ScreenRowOf(thumbOffset), THUMB_COLUMN);
     PrintMarkup(THUMB);
     return DrawnBar{highlightRow, Shared.TopEntry, entry, MenuTable[entry].Name, thumbOffset};
 }
@@ -112,7 +112,7 @@ void Move(KeyAction action, int& highlightRow, DrawnBar& bar) {
     }
 }
 
-bool IdleTimeOver(long waitStart, long now) { return std::labs(now - waitStart) > IDLE_SECONDS * 100L; }
+bool IdleTimeOver(long waitStart, long now) { return std::labs(now - waitStart) > Centiseconds(IDLE_SECONDS); }
 
 // A key, reduced, or a mouse report: each counts for the idle time.
 struct Awaited {
@@ -127,7 +127,7 @@ struct Awaited {
 // midnight, when the clock falls back and the difference is at once far above 30.
 std::optional<Awaited> AwaitKey() {
     const long waitStart = Centiseconds(SecondsSinceMidnight());
-    const float idleDeadline = SecondsFromCentiseconds(waitStart + IDLE_SECONDS * 100L + 1);
+    const float idleDeadline = SecondsFromCentiseconds(waitStart + Centiseconds(IDLE_SECONDS) + 1);
     for (;;) {
         const ConsoleEvent input = ReadInput();
         if (IdleTimeOver(waitStart, Centiseconds(SecondsSinceMidnight()))) return std::nullopt;
@@ -210,7 +210,7 @@ int SelectEntry() {
             if (Shared.TopEntry != bar.top) DrawMenuList();
             if (highlightRow != bar.row || Shared.TopEntry != bar.top) {
                 DrawListRow(ScreenRowOf(bar.row), bar.repaintEntry, bar.repaintName);
-                MoveCursor(bar.thumbOffset + ListRowOffset, THUMB_COLUMN);
+                MoveCursor(ScreenRowOf(bar.thumbOffset), THUMB_COLUMN);
                 PrintMarkup(ERASED_THUMB);
                 if (action == KeyAction::Edit) {
                     const DrawnBar moved = DrawBar(highlightRow);
