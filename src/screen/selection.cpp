@@ -45,8 +45,9 @@ struct KeyBinding {
     KeyAction action;
 };
 constexpr KeyBinding KEY_TABLE[] = {
-    {73, KeyAction::PageUp}, {81, KeyAction::PageDown}, {71, KeyAction::Home}, {79, KeyAction::End},
-    {72, KeyAction::Up},     {75, KeyAction::Up},       {80, KeyAction::Down}, {77, KeyAction::Down},
+    {SCAN_PGUP, KeyAction::PageUp}, {SCAN_PGDN, KeyAction::PageDown}, {SCAN_HOME, KeyAction::Home},
+    {SCAN_END, KeyAction::End},     {SCAN_UP, KeyAction::Up},           {SCAN_LEFT, KeyAction::Up},
+    {SCAN_DOWN, KeyAction::Down},   {SCAN_RIGHT, KeyAction::Down},
     {CTRL_ENTER_KEY[0], KeyAction::Edit}, {ENTER_KEY[0], KeyAction::Run}, {ESC_KEY[0], KeyAction::Leave},
 };
 

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/key_codes.h"
 
 namespace {
 
@@ -14,14 +15,14 @@ struct ScanCodes {
 
 // Indexed by Named; 0: the PC has none. Shift gives the plain code.
 constexpr ScanCodes SCAN_CODES[] = {
-    {72, 141, 152},  // Up
-    {80, 145, 160},  // Down
-    {75, 115, 155},  // Left
-    {77, 116, 157},  // Right
-    {71, 119, 151},  // Home
-    {79, 117, 159},  // End
-    {73, 132, 153},  // PgUp
-    {81, 118, 161},  // PgDn
+    {SCAN_UP, 141, 152},
+    {SCAN_DOWN, 145, 160},
+    {SCAN_LEFT, 115, 155},
+    {SCAN_RIGHT, 116, 157},
+    {SCAN_HOME, 119, 151},
+    {SCAN_END, 117, 159},
+    {SCAN_PGUP, 132, 153},
+    {SCAN_PGDN, 118, 161},
     {82, 146, 162},  // Insert
     {83, 147, 163},  // Delete
     {59, 94, 104},   {60, 95, 105},  {61, 96, 106},  {62, 97, 107},  {63, 98, 108},  // F1..F5
@@ -131,13 +132,13 @@ std::string CharacterKey(char32_t c, Modifiers modifiers) {
         }
     }
     switch (c) {
-    case '\r': return modifiers.alt ? std::string() : modifiers.ctrl ? "\n" : "\r";
-    case ESC: return modifiers.alt ? std::string() : "\x1b";
+    case '\r': return std::string(modifiers.alt ? "" : modifiers.ctrl ? CTRL_ENTER_KEY : ENTER_KEY);
+    case ESC: return std::string(modifiers.alt ? "" : ESC_KEY);
     case '\t':
         if (modifiers.alt || modifiers.ctrl) return {};
         return modifiers.shift ? NamedKey(Named::BackTab, {}) : "\t";
     case 8:
-    case 127: return modifiers.alt ? std::string() : "\b";
+    case 127: return std::string(modifiers.alt ? "" : BACKSPACE_KEY);
     default: break;
     }
     if (modifiers.alt) {
@@ -162,7 +163,7 @@ std::string CharacterKey(char32_t c, Modifiers modifiers) {
 // One byte that starts no sequence.
 std::string PlainByte(unsigned char byte) {
     if (byte == 0) return Extended(3);          // Ctrl+Space or Ctrl+@: the PC's NUL key
-    if (byte == 8 || byte == 127) return "\b";  // Backspace, whichever the terminal sends
+    if (byte == 8 || byte == 127) return std::string(BACKSPACE_KEY);  // whichever the terminal sends
     return OneCharacter(byte);
 }
 
