@@ -90,17 +90,6 @@ bool SameSize(const struct winsize& a, const struct winsize& b) {
     return a.ws_row == b.ws_row && a.ws_col == b.ws_col;
 }
 
-// Async-signal-safe. The terminal's own size back, if nothing resized it since.
-void GiveSizeBack() {
-    if (!sizeLent) return;
-    sizeLent = 0;
-    struct winsize now;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && SameSize(now, tty.lentSize)) {
-        Send(PLAIN_PEN_BYTES);
-        ioctl(STDOUT_FILENO, TIOCSWINSZ, &tty.ownSize);
-    }
-}
-
 // A size set by the program itself: the resize signal it raises is taken
 // out, so that it asks for no repaint.
 void SetSizeQuietly(const struct winsize& size) {
@@ -113,6 +102,21 @@ void SetSizeQuietly(const struct winsize& size) {
     while (sigtimedwait(&resize, nullptr, &now) == SIGWINCH) {
     }
     sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// The terminal's own size back, plain pen first, if nothing resized it since
+// it was lent. Not quietly, it is async-signal-safe, for the signal path.
+void GiveSizeBack(bool quietly) {
+    if (!sizeLent) return;
+    sizeLent = 0;
+    struct winsize now;
+    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) != 0 || !SameSize(now, tty.lentSize)) return;
+    Send(PLAIN_PEN_BYTES);
+    if (quietly) {
+        SetSizeQuietly(tty.ownSize);
+    } else {
+        ioctl(STDOUT_FILENO, TIOCSWINSZ, &tty.ownSize);
+    }
 }
 
 void ReleaseNow(bool moveBelowScreen) {
@@ -218,7 +222,7 @@ void ReleaseTerminalFromSignal(bool moveBelowScreen) {
     // whole screen scrolling.
     if (commandInRegion) {
         commandInRegion = 0;
-        GiveSizeBack();
+        GiveSizeBack(false);
         Send(WHOLE_SCREEN_SCROLLS_BYTES);
     }
     ReleaseNow(moveBelowScreen);
@@ -239,13 +243,7 @@ void LendRowsToCommand(int rows) {
 void TakeRowsBack() {
     SignalsHeldBack quiet(true);
     commandInRegion = 0;
-    if (!sizeLent) return;
-    sizeLent = 0;
-    struct winsize now;
-    if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &now) == 0 && SameSize(now, tty.lentSize)) {
-        Send(PLAIN_PEN_BYTES);
-        SetSizeQuietly(tty.ownSize);
-    }
+    GiveSizeBack(true);
 }
 
 void AcquireTerminalFromSignal() {
