@@ -238,14 +238,6 @@ void Cls(Output& output) {
     ClearScreen(TheScreen());
 }
 
-// What no built-in knows goes to the host's command runner; with none there
-// is nothing to run it.
-void PassToHostCommands(const std::string& line) {
-    CommandHost* commands = CurrentHost().commands;
-    if (commands == nullptr) Fail(FailureKind::IllegalFunctionCall);
-    commands->RunHostCommand(line);
-}
-
 Outcome Interpret(const std::string& line) {
     const ParsedCommand command = ParseCommand(line);
     switch (command.kind) {
@@ -276,6 +268,13 @@ Outcome Interpret(const std::string& line) {
 }
 
 }  // namespace
+
+// With no command runner there is nothing to run it.
+void PassToHostCommands(const std::string& line) {
+    CommandHost* commands = CurrentHost().commands;
+    if (commands == nullptr) Fail(FailureKind::IllegalFunctionCall);
+    commands->RunHostCommand(line);
+}
 
 void InterpretCommand(const std::string& line) { Interpret(line); }
 

@@ -14,6 +14,9 @@ void InterpretCommand(const std::string& line);
 // The interactive session: the prompt (the current directory and ">") on a
 // new line, a line typed with the console's line editor, run, until EXIT.
 void RunInteractiveSession();
+// A line for the host's command runner: what no built-in knows, or an
+// outside interpreter.
+void PassToHostCommands(const std::string& line);
 
 // Why the output file of the last built-in that redirected its output could not
 // be written whole (created, written, cut or put in place); nothing since the

@@ -14,7 +14,6 @@
 #include "platform/dos/host_errors.h"
 #include "platform/dos/interpreter.h"
 #include "platform/failure.h"
-#include "platform/host.h"
 
 namespace {
 
@@ -52,11 +51,10 @@ std::string ShellQuoted(const std::string& text) {
 // use; the directory changes it makes cannot flow back into the program.
 void RunOutsideInterpreter(const std::string& comspec, const std::string& commandLine) {
     const std::string file = InterpreterFile(comspec);
-    CommandHost* commands = CurrentHost().commands;
-    if (file.empty() || commands == nullptr) Fail(FailureKind::IllegalFunctionCall);
+    if (file.empty()) Fail(FailureKind::IllegalFunctionCall);
     std::string line = "exec " + ShellQuoted(file);
     if (!commandLine.empty()) line += " /C " + ShellQuoted(commandLine);
-    commands->RunHostCommand(line);
+    PassToHostCommands(line);
 }
 
 }  // namespace
