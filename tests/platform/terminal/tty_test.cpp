@@ -18,119 +18,16 @@
 
 #include "platform/terminal/signals.h"
 #include "platform/terminal/tty.h"
+#include "pty_child.h"
 #include "support/visible_bytes.h"
 
 namespace {
 
-const std::string ACQUIRE = "\x1b[>4;1m\x1b[>1u\x1b[?25l";
-// Every mode a command may leave on, back to the ordinary: the alternate screens
-// first (leaving one may restore a saved origin mode or colours), then the
-// scroll region, origin, insert, autowrap, cursor keys and keypad, mouse
-// tracking and its encodings, focus reports, bracketed paste, the character
-// sets, colours.
-const std::string MODES_RESET =
-    "\x1b[?1049l\x1b[?1047l\x1b[?47l\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b[?1l\x1b>"
-    "\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?1016l"
-    "\x1b[?1004l\x1b[?2004l\x1b(B\x1b)B\x0f\x1b[0m";
-const std::string RELEASE = MODES_RESET + "\x1b[>4m\x1b[<u\x1b[?25h";
-// After the reset, which homes the cursor.
-const std::string BELOW_SCREEN = "\x1b[25;1H\r\n";
 // The scroll region of a command back to the whole screen, the cursor kept.
 const std::string WHOLE_SCREEN_SCROLLS = "\x1b" "7\x1b[r\x1b" "8";
 // Before a lent height goes back: the Linux console erases the rows it gains
 // in the pen of the moment.
 const std::string PLAIN_PEN = "\x1b[m";
-
-struct ChildEnd {
-    int waitStatus = 0;
-    std::string sent;    // everything the child wrote to the terminal
-    std::string report;  // what the child and its children wrote to `reportPipe`
-
-    bool Exited(int code) const { return WIFEXITED(waitStatus) && WEXITSTATUS(waitStatus) == code; }
-    bool KilledBy(int signal) const { return WIFSIGNALED(waitStatus) && WTERMSIG(waitStatus) == signal; }
-};
-
-int ptyMaster = -1;   // in the child: to type on its own terminal
-int reportPipe = -1;  // in the child: to the parent, past the child's end
-
-// Runs `body` in a child on a fresh pty; its return value is the exit status.
-// The terminal starts reading what the child writes after `readerLateMs`.
-ChildEnd RunOnPty(const std::function<int()>& body, int readerLateMs = 0) {
-    int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) ADD_FAILURE() << "no pty";
-    std::string slaveName = ptsname(master);
-    int report[2];
-    if (pipe(report) != 0) ADD_FAILURE() << "no pipe";
-    pid_t child = fork();
-    if (child == 0) {
-        close(report[0]);
-        reportPipe = report[1];
-        setsid();
-        int slave = open(slaveName.c_str(), O_RDWR);  // the first tty opened becomes the controlling one
-        dup2(slave, STDIN_FILENO);
-        dup2(slave, STDOUT_FILENO);
-        close(slave);
-        ptyMaster = master;
-        _exit(body());
-    }
-    ChildEnd end;
-    char buffer[4096];
-    if (readerLateMs > 0) poll(nullptr, 0, readerLateMs);
-    for (;;) {
-        struct pollfd in = {master, POLLIN, 0};
-        if (poll(&in, 1, 10000) <= 0) break;
-        ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) break;  // EIO: the child has closed the slave
-        end.sent.append(buffer, static_cast<size_t>(n));
-    }
-    waitpid(child, &end.waitStatus, 0);
-    close(master);
-    close(report[1]);
-    ssize_t n;
-    while ((n = read(report[0], buffer, sizeof buffer)) > 0) end.report.append(buffer, static_cast<size_t>(n));
-    close(report[0]);
-    return end;
-}
-
-std::string Settings() {
-    struct termios t = {};  // the kernel fills fewer control characters than glibc's struct holds
-    tcgetattr(STDIN_FILENO, &t);
-    return std::string(reinterpret_cast<const char*>(&t), sizeof t);
-}
-
-void Type(const char* text) { (void)!write(ptyMaster, text, std::strlen(text)); }
-
-// Reports what `verdict` says once this process has ended, from a child that
-// outlives it.
-void ReportAfterTheEnd(const std::function<std::string()>& verdict) {
-    int death[2];
-    if (pipe(death) != 0) return;
-    // The end of the session leader hangs up its terminal's process group: the
-    // reporter must not take that for its own end.
-    sigset_t hangUp, before;
-    sigemptyset(&hangUp);
-    sigaddset(&hangUp, SIGHUP);
-    sigprocmask(SIG_BLOCK, &hangUp, &before);
-    if (fork() == 0) {
-        signal(SIGHUP, SIG_IGN);
-        signal(SIGCONT, SIG_DFL);  // the hang-up comes with a continue
-        sigprocmask(SIG_SETMASK, &before, nullptr);
-        close(death[1]);
-        char c;
-        while (read(death[0], &c, 1) > 0) {
-        }
-        const std::string said = verdict();
-        (void)!write(reportPipe, said.data(), said.size());
-        _exit(0);
-    }
-    sigprocmask(SIG_SETMASK, &before, nullptr);
-    close(death[0]);
-}
-
-// "same" or "changed": whether the settings are back as `found` after a signal ended this process.
-void ReportSettingsAfterTheEnd(const std::string& found) {
-    ReportAfterTheEnd([found] { return std::string(Settings() == found ? "same" : "changed"); });
-}
 
 TEST(Tty, ReleaseAndAcquireAreMirrorsAndPutTheSettingsBack) {
     ChildEnd end = RunOnPty([] {
@@ -223,57 +120,6 @@ TEST(Tty, AResizeWakesTheWaitsAndAsksForOneRepaint) {
     });
     EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
 }
-
-struct EndingCase {
-    int signal;
-    int status;
-};
-
-// A child on a pseudo-terminal that takes the terminal with the handlers in
-// place and then gets the signal; it reports the settings after its end.
-ChildEnd SignalOnTakenTerminal(int signal) {
-    return RunOnPty([signal] {
-        std::string found = Settings();
-        InstallSignalHandlers();
-        if (!TakeTerminal()) return 10;
-        ReportSettingsAfterTheEnd(found);
-        kill(getpid(), signal);
-        return 99;
-    });
-}
-
-class EndingSignal : public testing::TestWithParam<EndingCase> {};
-
-TEST_P(EndingSignal, PutsTheTerminalBackBelowTheScreenAndEndsWith128PlusN) {
-    int signal = GetParam().signal;
-    ChildEnd end = SignalOnTakenTerminal(signal);
-    EXPECT_TRUE(end.Exited(GetParam().status)) << end.waitStatus;
-    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + RELEASE + BELOW_SCREEN));
-    EXPECT_EQ(end.report, "same") << "the terminal's settings after the end";
-}
-
-INSTANTIATE_TEST_SUITE_P(Tty, EndingSignal,
-                         testing::Values(EndingCase{SIGTERM, 143}, EndingCase{SIGHUP, 129}, EndingCase{SIGINT, 130},
-                                         EndingCase{SIGQUIT, 131}));
-
-class CrashSignal : public testing::TestWithParam<int> {};
-
-TEST_P(CrashSignal, PutsTheTerminalBackAndTakesItsDefaultAction) {
-    int signal = GetParam();
-    ChildEnd end = SignalOnTakenTerminal(signal);
-    struct sigaction before;
-    sigaction(signal, nullptr, &before);
-    if (before.sa_handler == SIG_DFL) {
-        EXPECT_TRUE(end.KilledBy(signal)) << end.waitStatus;
-    } else {
-        // A sanitizer had the signal first: its report ends the program.
-        EXPECT_FALSE(WIFEXITED(end.waitStatus) && WEXITSTATUS(end.waitStatus) == 99) << end.waitStatus;
-    }
-    EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + RELEASE + BELOW_SCREEN));
-    EXPECT_EQ(end.report, "same") << "the terminal's settings after the end";
-}
-
-INSTANTIATE_TEST_SUITE_P(Tty, CrashSignal, testing::Values(SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT));
 
 TEST(Tty, AnEndingSignalWhileACommandHasTheTerminalOnlyWidensTheScrollRegion) {
     ChildEnd end = RunOnPty([] {
@@ -375,31 +221,6 @@ TEST(Tty, AnEndingSignalWhileACommandIsToldFewerRowsGivesTheHeightBack) {
     EXPECT_TRUE(end.Exited(143)) << end.waitStatus;
     EXPECT_EQ(end.report, "25 rows");
     EXPECT_EQ(Visible(end.sent), Visible(ACQUIRE + RELEASE + PLAIN_PEN + WHOLE_SCREEN_SCROLLS));
-}
-
-TEST(Tty, InterruptsAreIgnoredWhileACommandRunsAndDefaultInItsChild) {
-    ChildEnd end = RunOnPty([] {
-        InstallSignalHandlers();
-        IgnoreInterrupts();
-        kill(getpid(), SIGINT);
-        kill(getpid(), SIGQUIT);
-        IgnoreInterrupts();  // twice must not forget the handlers
-        RestoreInterrupts();
-        struct sigaction now;
-        sigaction(SIGINT, nullptr, &now);
-        if (now.sa_handler == SIG_IGN || now.sa_handler == SIG_DFL) return 11;
-        pid_t child = fork();
-        if (child == 0) {
-            IgnoreInterrupts();
-            ResetSignalsForChild();
-            kill(getpid(), SIGINT);
-            _exit(12);
-        }
-        int status = 0;
-        waitpid(child, &status, 0);
-        return WIFSIGNALED(status) && WTERMSIG(status) == SIGINT ? 0 : 13;
-    });
-    EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
 }
 
 TEST(Tty, TheClockGivesTheTimeOfDayInHundredths) {
