@@ -13,14 +13,15 @@ constexpr uint32_t VGA_PALETTE[16] = {
 std::string Number(int n) { return std::to_string(n); }
 std::string Count(int count) { return count == 1 ? std::string() : Number(count); }
 
-}  // namespace
-
+// CSI, the parameters and the final byte.
 std::string Csi(std::string_view parameters, char final) {
     std::string bytes(CSI);
     bytes += parameters;
     bytes += final;
     return bytes;
 }
+
+}  // namespace
 
 std::string CursorTo(int row, int column) { return Csi(Number(row) + ";" + Number(column), 'H'); }
 

@@ -18,8 +18,6 @@ inline constexpr std::string_view DEFAULT_COLOURS = "\x1b[0m";
 inline constexpr std::string_view ERASE_DISPLAY = "\x1b[2J";
 inline constexpr std::string_view WHOLE_SCREEN_SCROLLS = "\x1b[r";  // homes the cursor
 
-// CSI, the parameters and the final byte.
-std::string Csi(std::string_view parameters, char final);
 // CUP with both numbers written.
 std::string CursorTo(int row, int column);
 // CUP with the numbers that are 1 left out where the terminal allows it.
