@@ -4,6 +4,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/terminal/utf8.h"
+
 namespace {
 
 // The Unicode code point of every code; 0 and 255 are drawn as a plain blank.
@@ -55,25 +57,10 @@ constexpr char HIGH_ASCII[] =
     "aBGpSsutFOOd8fen"   // 224..239
     "=+><||/~o..vn2# ";  // 240..255
 
-std::string Utf8(char32_t point) {
-    std::string bytes;
-    if (point < 0x80) {
-        bytes += static_cast<char>(point);
-    } else if (point < 0x800) {
-        bytes += static_cast<char>(0xC0 | (point >> 6));
-        bytes += static_cast<char>(0x80 | (point & 0x3F));
-    } else {
-        bytes += static_cast<char>(0xE0 | (point >> 12));
-        bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
-        bytes += static_cast<char>(0x80 | (point & 0x3F));
-    }
-    return bytes;
-}
-
 const std::array<std::string, 256>& Utf8Table() {
     static const std::array<std::string, 256> table = [] {
         std::array<std::string, 256> built;
-        for (int code = 0; code < 256; ++code) built[code] = Utf8(UNICODE[code]);
+        for (int code = 0; code < 256; ++code) built[code] = EncodeUtf8(UNICODE[code]);
         return built;
     }();
     return table;

@@ -24,3 +24,23 @@ Utf8Character DecodeUtf8Character(std::string_view bytes) {
     if (c < SMALLEST[length] || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff)) return {Utf8Kind::Broken, 0, length};
     return {Utf8Kind::Character, c, length};
 }
+
+std::string EncodeUtf8(char32_t point) {
+    std::string bytes;
+    if (point < 0x80) {
+        bytes += static_cast<char>(point);
+    } else if (point < 0x800) {
+        bytes += static_cast<char>(0xc0 | (point >> 6));
+        bytes += static_cast<char>(0x80 | (point & 0x3f));
+    } else if (point < 0x10000) {
+        bytes += static_cast<char>(0xe0 | (point >> 12));
+        bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
+        bytes += static_cast<char>(0x80 | (point & 0x3f));
+    } else {
+        bytes += static_cast<char>(0xf0 | (point >> 18));
+        bytes += static_cast<char>(0x80 | ((point >> 12) & 0x3f));
+        bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3f));
+        bytes += static_cast<char>(0x80 | (point & 0x3f));
+    }
+    return bytes;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 enum class Utf8Kind { Character, Broken, Unfinished };
@@ -24,3 +25,6 @@ Utf8Character DecodeUtf8Character(std::string_view bytes);
 // The number of bytes a character with this lead byte has: 1 for ASCII, 2..4,
 // or 0 for a byte that starts no character.
 size_t Utf8Length(unsigned char lead);
+
+// The UTF-8 bytes of a code point, which is no surrogate and at most U+10FFFF.
+std::string EncodeUtf8(char32_t point);

@@ -50,4 +50,12 @@ TEST(DecodeUtf8Character, TakesEachFormAsStrictUtf8Does) {
     }
 }
 
+TEST(EncodeUtf8, GivesBackTheBytesOfEveryGoodForm) {
+    for (const Utf8Case& c : CASES) {
+        if (c.kind == Utf8Kind::Character) {
+            EXPECT_EQ(EncodeUtf8(c.character), c.bytes.substr(0, c.length)) << c.name;
+        }
+    }
+}
+
 }  // namespace
