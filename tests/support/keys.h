@@ -10,3 +10,7 @@ inline const std::string Enter = "\r", CtrlEnter = "\n", Esc = "\x1b", Tab = "\t
 // Backspace as most terminals send it, and as Ctrl+H (and some terminals) do.
 inline const std::string Backspace = "\x7f", CtrlH = "\b";
 }  // namespace keys
+
+// What ReadKey gives for a key without a character of its own: character 0
+// and the scan code. Short, for the tables of cases that are full of them.
+inline std::string X(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }

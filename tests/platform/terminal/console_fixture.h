@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "support/keys.h"
 #include "support/virtual_host.h"
 
 class ConsoleFixture : public ::testing::Test {
@@ -14,5 +15,3 @@ protected:
     VirtualHost host;
 };
 
-// The PC's code of a key without a character: character 0 and the scan code.
-inline std::string X(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }

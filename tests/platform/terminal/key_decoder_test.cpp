@@ -7,10 +7,10 @@
 
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/key_decoder.h"
+#include "support/keys.h"
 
 namespace {
 
-std::string X(int scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
 std::string C(int character) { return std::string(1, static_cast<char>(character)); }
 
 // Printable form for failure messages.
