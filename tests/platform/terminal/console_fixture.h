@@ -14,4 +14,3 @@ protected:
 
     VirtualHost host;
 };
-
