@@ -230,7 +230,11 @@ int SelectEntry() {
                 return 0;
             }
             if (action == KeyAction::Run) {
+                // The entry's screen is not the list's, even where no hand-over
+                // of the terminal ends the reports (a built-in session's prompt).
+                ReportMouse(false);
                 RunEntry(highlightEntry);
+                ReportMouse(true);
                 lastPress = {};
                 break;
             }

@@ -414,6 +414,24 @@ TEST_F(MouseTest, ReportingIsOnWhileTheListWaitsAndOffElsewhere) {
     EXPECT_TRUE(Host().terminal.released);
 }
 
+// The entry's own screen is not the list's, though no hand-over ends the
+// reports: the built-in session's prompt leaves the mouse to the terminal.
+TEST_F(MouseTest, ReportingIsOffWhileAnEntryRunsInTheProgramItself) {
+    WriteMenu({{"Session", "COMMAND", "C:\\MENU"}});
+    Type({keys::Enter, "EXIT\r"});
+    EXPECT_FALSE(Run());
+    const size_t prompt = Sent().find("C:\\MENU>");
+    ASSERT_NE(prompt, std::string::npos);
+    const size_t typed = Sent().find("EXIT", prompt);
+    ASSERT_NE(typed, std::string::npos);
+    const size_t off = Sent().find(mouse::OFF, Sent().find(mouse::ON));
+    EXPECT_LT(off, typed) << "off with the session's first screen, before it reads a key";
+    const size_t onAgain = Sent().find(mouse::ON, off);
+    ASSERT_NE(onAgain, std::string::npos);
+    EXPECT_GT(onAgain, typed) << "on again only after the session";
+    EXPECT_EQ(Count(Sent(), mouse::ON), 2u);
+}
+
 TEST_F(MouseTest, WithoutTheMouseNothingIsAskedForAndReportsDoNothing) {
     noMouse = true;
     const Outcome out = RunScript({{100, Click(60, 9)}, {200, Click(60, 9)}, {300, RightClick(60, 5)},
