@@ -145,15 +145,17 @@ struct LastPress {
 };
 
 // What a mouse report does in the list: a key's action, a new row for the
-// bar, both (a right click: the bar there, then the editor) or nothing. The
-// wheel is Up and Down wherever the pointer is; clicks count on the list's
-// rows alone.
+// bar, the editor of a row's entry (a right click: Edit with its row) or
+// nothing. The wheel is Up and Down wherever the pointer is; clicks count on
+// the list's rows alone.
 struct MouseStep {
     std::optional<KeyAction> action;
     std::optional<int> row;
 };
 
-MouseStep StepOf(const MouseEvent& mouse, int64_t atMs, int highlightRow, LastPress& last) {
+// A second press completes a double click only on the bar's own row: any move
+// of the bar or the window in between has forgotten the first.
+MouseStep StepOf(const MouseEvent& mouse, int64_t atMs, LastPress& last) {
     if (mouse.action != MouseAction::Press) return {};
     const LastPress before = last;
     last = LastPress{};
@@ -164,7 +166,7 @@ MouseStep StepOf(const MouseEvent& mouse, int64_t atMs, int highlightRow, LastPr
     const int entry = Shared.TopEntry - 1 + *row;
     if (mouse.button == MouseButton::Right) return {KeyAction::Edit, row};
     if (mouse.button != MouseButton::Left) return {};
-    if (*row == highlightRow && before.entry == entry && atMs - before.atMs <= DOUBLE_CLICK_MS)
+    if (before.entry == entry && atMs - before.atMs <= DOUBLE_CLICK_MS)
         return {KeyAction::Run, std::nullopt};
     last = LastPress{entry, atMs};
     return {std::nullopt, row};
@@ -198,11 +200,18 @@ int SelectEntry() {
             }
             std::optional<KeyAction> action;
             if (awaited->mouse) {
-                // A click moves the bar as the keys do; a right click then edits.
-                const MouseStep step = StepOf(*awaited->mouse, awaited->atMs, highlightRow, lastPress);
-                if (step.row) highlightRow = *step.row;
+                // A click moves the bar as the keys do. A right click edits at
+                // once: the editor clears the screen before anything is sent.
+                const MouseStep step = StepOf(*awaited->mouse, awaited->atMs, lastPress);
+                if (step.action == KeyAction::Edit) {
+                    SetColor(7, 0);
+                    return Shared.TopEntry - 1 + *step.row;
+                }
                 action = step.action;
-                if (action && !step.row) Move(*action, highlightRow, bar);
+                if (step.row)
+                    highlightRow = *step.row;
+                else if (action)
+                    Move(*action, highlightRow, bar);
             } else {
                 lastPress = {};
                 action = ActionOf(awaited->key);
@@ -213,11 +222,6 @@ int SelectEntry() {
                 DrawListRow(ScreenRowOf(bar.row), bar.repaintEntry, bar.repaintName);
                 MoveCursor(ScreenRowOf(bar.thumbOffset), THUMB_COLUMN);
                 PrintMarkup(ERASED_THUMB);
-                if (action == KeyAction::Edit) {
-                    const DrawnBar moved = DrawBar(highlightRow);
-                    SetColor(7, 0);
-                    return moved.repaintEntry;
-                }
                 break;
             }
             const int highlightEntry = Shared.TopEntry - 1 + highlightRow;
@@ -235,7 +239,6 @@ int SelectEntry() {
                 ReportMouse(false);
                 RunEntry(highlightEntry);
                 ReportMouse(true);
-                lastPress = {};
                 break;
             }
             // Any other key: a new wait, the idle time counted from this key.
