@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/terminal/cursor_moves.h"
+#include "support/visible_bytes.h"
 
 namespace {
 
@@ -37,17 +38,6 @@ const MoveCase MOVES[] = {
     {"another row and column: the position", 5, 10, 12, 40, -1, "\x1b[12;40H", false},
 };
 
-std::string Show(const std::string& bytes) {
-    std::string shown;
-    for (char c : bytes) {
-        if (c == '\x1b') shown += "ESC";
-        else if (c == '\r') shown += "\\r";
-        else if (c == '\n') shown += "\\n";
-        else shown += c;
-    }
-    return shown;
-}
-
 TEST(CursorMoves, TheCheapestMoveForEachCase) {
     for (const MoveCase& move : MOVES) {
         bool asked = false;
@@ -55,7 +45,7 @@ TEST(CursorMoves, TheCheapestMoveForEachCase) {
             asked = true;
             return move.rewriteCost;
         });
-        EXPECT_EQ(Show(got.bytes), Show(move.bytes)) << move.what;
+        EXPECT_EQ(Visible(got.bytes), Visible(move.bytes)) << move.what;
         EXPECT_EQ(got.rewrite, move.rewrite) << move.what;
         // Rewriting is only a way forward along the row from a known column.
         const bool forward = move.fromRow == move.row && move.fromColumn > 0 && move.column > move.fromColumn;

@@ -8,29 +8,15 @@
 #include "platform/terminal/cp437.h"
 #include "platform/terminal/key_decoder.h"
 #include "support/keys.h"
+#include "support/visible_bytes.h"
 
 namespace {
 
 std::string C(int character) { return std::string(1, static_cast<char>(character)); }
 
-// Printable form for failure messages.
-std::string Show(const std::string& bytes) {
-    std::string out;
-    for (unsigned char c : bytes) {
-        if (c == 0x1b) {
-            out += "ESC";
-        } else if (c < 32 || c >= 127) {
-            out += "<" + std::to_string(c) + ">";
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out;
-}
-
 std::string ShowKeys(const std::vector<std::string>& keys) {
     std::string out;
-    for (const std::string& key : keys) out += "[" + Show(key) + "]";
+    for (const std::string& key : keys) out += "[" + Visible(key) + "]";
     return out;
 }
 
@@ -41,7 +27,7 @@ std::vector<std::string> Decode(const std::string& bytes, bool reportAwaited = f
     std::vector<std::string> keys = DecodeInput(decoder, bytes, 1000).keys;
     std::vector<std::string> later = DecodeInput(decoder, "", 1000 + LONE_ESC_MS).keys;
     keys.insert(keys.end(), later.begin(), later.end());
-    EXPECT_TRUE(decoder.pending.empty()) << Show(bytes);
+    EXPECT_TRUE(decoder.pending.empty()) << Visible(bytes);
     return keys;
 }
 
@@ -237,7 +223,7 @@ const std::vector<Case> CASES = {
 TEST(KeyDecoder, EverySequence) {
     for (const Case& c : CASES) {
         const std::vector<std::string> keys = Decode(c.bytes);
-        EXPECT_EQ(ShowKeys(keys), ShowKeys(c.keys)) << c.name << ": " << Show(c.bytes);
+        EXPECT_EQ(ShowKeys(keys), ShowKeys(c.keys)) << c.name << ": " << Visible(c.bytes);
     }
 }
 
@@ -250,7 +236,7 @@ TEST(KeyDecoder, EverySequenceByteByByte) {
             for (std::string& key : DecodeInput(decoder, std::string(1, byte), 1000).keys) keys.push_back(key);
         }
         for (std::string& key : DecodeInput(decoder, "", 1000 + LONE_ESC_MS).keys) keys.push_back(key);
-        EXPECT_EQ(ShowKeys(keys), ShowKeys(c.keys)) << c.name << ": " << Show(c.bytes);
+        EXPECT_EQ(ShowKeys(keys), ShowKeys(c.keys)) << c.name << ": " << Visible(c.bytes);
     }
 }
 
@@ -432,15 +418,15 @@ Decoded DecodeSplit(const std::string& bytes, const std::vector<size_t>& cuts) {
     }
     out.Add(DecodeInput(decoder, bytes.substr(from), 1000));
     out.Add(DecodeInput(decoder, "", 1000 + LONE_ESC_MS));
-    EXPECT_TRUE(decoder.pending.empty() && decoder.mode == DecoderMode::Keys) << Show(bytes);
+    EXPECT_TRUE(decoder.pending.empty() && decoder.mode == DecoderMode::Keys) << Visible(bytes);
     return out;
 }
 
 void ExpectDecoded(const ReportCase& c, const std::string& bytes, const std::vector<size_t>& cuts,
                    const std::string& how) {
     const Decoded got = DecodeSplit(bytes, cuts);
-    EXPECT_EQ(ShowKeys(got.keys), ShowKeys(c.keys)) << c.name << how << ": " << Show(bytes);
-    EXPECT_EQ(ShowMouse(got.mouse), ShowMouse(c.mouse)) << c.name << how << ": " << Show(bytes);
+    EXPECT_EQ(ShowKeys(got.keys), ShowKeys(c.keys)) << c.name << how << ": " << Visible(bytes);
+    EXPECT_EQ(ShowMouse(got.mouse), ShowMouse(c.mouse)) << c.name << how << ": " << Visible(bytes);
 }
 
 TEST(KeyDecoder, ReportsAreDecodedWholeAtOnceAndSplitAtEveryByte) {
