@@ -41,9 +41,6 @@ TEST_F(HandOver, HandOverSendsTheScreenFirstAndStartsTheCommandWhereTheNextChara
     ASSERT_NE(place, std::string::npos);
     EXPECT_LT(text, place);
     EXPECT_EQ(out.size(), place + placing.size());  // nothing after it
-    TakeTerminalBack();  // no answer: column 1 of the row below the one the command began on
-    EXPECT_EQ(CursorRow(), 12);
-    EXPECT_EQ(CursorColumn(), 1);
 }
 
 TEST_F(HandOver, HandOverAtTheEndLeavesTheWholeScreenScrolling) {
@@ -71,14 +68,6 @@ TEST_F(HandOver, TakeBackResetsTheModesAfterTheCursorIsReadAndPutsTheCursorBack)
     EXPECT_EQ(CursorColumn(), 9);
 }
 
-TEST_F(HandOver, TakeBackWithoutAnswerOnTheLastRowStaysOnIt) {
-    MoveCursor(25, 5);
-    HandTerminalToCommand();
-    TakeTerminalBack();
-    EXPECT_EQ(CursorRow(), 25);
-    EXPECT_EQ(CursorColumn(), 1);
-}
-
 TEST_F(HandOver, TakeBackReadsTheCursorPosition) {
     host.terminal.AnswerCursorRequests(host.keyboard, 12, 3, 5);
     HandTerminalToCommand();
@@ -99,13 +88,33 @@ TEST_F(HandOver, TakeBackHoldsThePositionAtTheEdge) {
     EXPECT_EQ(CursorColumn(), 80);
 }
 
+// No answer to the cursor request: after 200 ms, column 1 of the row below
+// the one the command began on.
+struct NoAnswerCase {
+    const char* what;
+    int row, column;
+    const char* written;  // before the hand-over
+    int expectedRow, expectedColumn;
+};
+
+const NoAnswerCase NO_ANSWER[] = {
+    {"the row below", 7, 12, "", 8, 1},
+    {"the last row stays", 25, 5, "", 25, 1},
+    {"text past the end of row 10: the command began on row 11", 10, 78, "abc", 12, 1},
+};
+
 TEST_F(HandOver, TakeBackWithoutAnswerGoesBelowWithin200Ms) {
-    MoveCursor(7, 12);
-    HandTerminalToCommand();
-    TakeTerminalBack();
-    EXPECT_EQ(CursorRow(), 8);
-    EXPECT_EQ(CursorColumn(), 1);
-    EXPECT_EQ(host.clock.NowMs(), 200);
+    for (const NoAnswerCase& c : NO_ANSWER) {
+        VirtualHost fresh;
+        fresh.Use();
+        MoveCursor(c.row, c.column);
+        WriteText(c.written);
+        HandTerminalToCommand();
+        TakeTerminalBack();
+        EXPECT_EQ(CursorRow(), c.expectedRow) << c.what;
+        EXPECT_EQ(CursorColumn(), c.expectedColumn) << c.what;
+        EXPECT_EQ(fresh.clock.NowMs(), 200) << c.what;
+    }
 }
 
 TEST_F(HandOver, KeysTypedAroundTheAnswerStayKeys) {
