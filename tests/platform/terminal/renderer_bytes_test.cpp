@@ -39,26 +39,15 @@ TEST(RendererBytes, NothingChangedSendsNothing) {
     EXPECT_EQ(sent.Render(), "");
 }
 
-TEST(RendererBytes, OneCellCostsOneMoveOneColourChangeOneCharacter) {
-    Sent sent;
-    PutCell(sent.screen, 10, 20, 'A', {14, 1, false});
-    EXPECT_EQ(sent.Render(), "\\e[10;20H\\e[93;44mA");
-}
-
-TEST(RendererBytes, TheNextCellNeedsNoMove) {
-    Sent sent;
-    SetColor(sent.screen, 14, 1);
-    MoveCursor(sent.screen, 10, 20);
-    WriteText(sent.screen, "AB");
-    EXPECT_EQ(sent.Render(), "\\e[10;20H\\e[93;44mAB");
-}
-
 TEST(RendererBytes, MovesAndColourChangesChooseTheShortForm) {
     struct Case {
         const char* name;
         std::vector<std::tuple<int, int, char, Attribute>> cells;
         std::string bytes;
     } cases[] = {
+        {"one cell: one move, one colour change, one character", {{10, 20, 'A', {14, 1, false}}}, "\\e[10;20H\\e[93;44mA"},
+        {"the next cell needs no move", {{10, 20, 'A', {14, 1, false}}, {10, 21, 'B', {14, 1, false}}}, "\\e[10;20H\\e[93;44mAB"},
+        {"the bottom right cell with autowrap off", {{25, 80, 'Z', {7, 0, false}}}, "\\e[25;80H\\e[?7lZ\\e[?7h"},
         {"column 1", {{7, 1, 'a', {7, 0, false}}}, "\\e[7Ha"},
         {"home", {{1, 1, 'a', {7, 0, false}}}, "\\e[Ha"},
         {"same row, a gap", {{7, 5, 'a', {7, 0, false}}, {7, 30, 'b', {7, 0, false}}}, "\\e[7;5Ha\\e[30Gb"},
@@ -77,12 +66,6 @@ TEST(RendererBytes, MovesAndColourChangesChooseTheShortForm) {
             PutCell(sent.screen, row, column, static_cast<uint8_t>(character), attribute);
         EXPECT_EQ(sent.Render(), c.bytes) << c.name;
     }
-}
-
-TEST(RendererBytes, BottomRightCellWithAutowrapOff) {
-    Sent sent;
-    PutCell(sent.screen, 25, 80, 'Z', {7, 0, false});
-    EXPECT_EQ(sent.Render(), "\\e[25;80H\\e[?7lZ\\e[?7h");
 }
 
 TEST(RendererBytes, AtMostOneBellPerRender) {
