@@ -14,7 +14,7 @@ void ExpectDefaultRows() {
     ExpectRow(5, {{51, "3. ", 4}, {54, "Q", 13}, {55, "-Basic" + Blanks(16), 5}});
     ExpectRow(6, {{51, "4. ", 4}, {54, "D", 14}, {55, "os ", 6}, {58, "H", 14}, {59, "elp" + Blanks(15), 6}});
     ExpectRow(7, {{51, "5. ", 4}, {54, "W", 7}, {55, "indows" + Blanks(16), 2}});
-    for (int row = 8; row <= 19; ++row) ExpectRow(row, {{51, NumberText(row - 2), 4}, {54, Blanks(23), 12}});
+    for (int row = 8; row <= 19; ++row) ExpectRow(row, {{51, ListedNumber(row - 2), 4}, {54, Blanks(23), 12}});
 }
 
 TEST_F(FirstScreenTest, MissingMenuFileGivesTheDefaultMenuOnTheFirstScreen) {

@@ -10,6 +10,7 @@
 #include "screen/list_view.h"
 #include "store/menu_store.h"
 #include "support/legend_check.h"
+#include "support/program_fixture.h"
 #include "support/screen_check.h"
 
 namespace {
@@ -65,7 +66,7 @@ TEST_F(MenuScreenTest, WindowFromTopEntry34ShowsTheLastSeventeen) {
 TEST_F(MenuScreenTest, EmptyNamesAreListedAsBlanksInTheNameColour) {
     DrawMenuList();
     for (int row = 3; row <= 19; ++row)
-        ExpectRow(row, {{51, NumberText(row - 2), 4}, {54, Blanks(23), 12}});
+        ExpectRow(row, {{51, ListedNumber(row - 2), 4}, {54, Blanks(23), 12}});
 }
 
 TEST_F(MenuScreenTest, ListRowOverwritesAnEarlierLongerName) {

@@ -112,7 +112,7 @@ TEST_F(MouseTest, AClickMovesTheBarToItsRow) {
         const int entry = c.top + c.row - 3, oldEntry = c.top + c.oldRow - 3;
         ExpectBar(c.row, EntryText(entry));
         const std::string oldName = EntryName(oldEntry);
-        ExpectRow(c.oldRow, {{51, NumberText(oldEntry), 4}, {54, oldName + Blanks(23 - static_cast<int>(oldName.size())), 12}});
+        ExpectRow(c.oldRow, {{51, ListedNumber(oldEntry), 4}, {54, oldName + Blanks(23 - static_cast<int>(oldName.size())), 12}});
         EXPECT_EQ(ThumbRowOnScreen(), c.thumb);
         if (c.oldThumb != c.thumb) ExpectRun(c.oldThumb, {78, "\xB0", 7, 0});
         for (int row = 1; row <= SCREEN_ROWS; ++row)

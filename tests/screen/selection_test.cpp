@@ -21,7 +21,7 @@ void ExpectWindow(int top, int barRow) {
         const int entry = top + row - 3;
         if (row == barRow) continue;
         const std::string name = EntryName(entry);
-        ExpectRow(row, {{51, NumberText(entry), 4}, {54, name + Blanks(23 - static_cast<int>(name.size())), 12}});
+        ExpectRow(row, {{51, ListedNumber(entry), 4}, {54, name + Blanks(23 - static_cast<int>(name.size())), 12}});
     }
 }
 
@@ -111,7 +111,7 @@ TEST_F(SelectionTest, HomeRepaintsTheOldRowWithWhatTheNewWindowShowsThere) {
           keys::Up, keys::Home});
     ASSERT_FALSE(Run());
     ExpectBar(3, EntryText(1));
-    ExpectRow(9, {{51, NumberText(7), 4}, {54, "E7" + Blanks(21), 12}});
+    ExpectRow(9, {{51, ListedNumber(7), 4}, {54, "E7" + Blanks(21), 12}});
     ExpectWindow(1, 3);
 }
 

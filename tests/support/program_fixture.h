@@ -104,10 +104,13 @@ private:
     std::vector<fs::path> immutable_;
 };
 
+// The number as the list shows it, in three columns: "7. ", "42.".
+inline std::string ListedNumber(int entry) { return std::to_string(entry) + (entry < 10 ? ". " : "."); }
+
 // Entry n of the tests' menus of fifty entries is named En; its row in the
-// list is its number text and that name.
+// list is its number and that name.
 inline std::string EntryName(int entry) { return "E" + std::to_string(entry); }
-inline std::string EntryText(int entry) { return NumberText(entry) + EntryName(entry); }
+inline std::string EntryText(int entry) { return ListedNumber(entry) + EntryName(entry); }
 
 // The bar on one screen row: 26 cells in 14 on 1 with the entry's number and
 // its visible name; no other row of the window has background 1.
