@@ -10,6 +10,13 @@ namespace {
 
 using Words = std::vector<std::string>;
 
+// The words each in quotes, for failure messages: an empty word shows as ''.
+std::string Quoted(const Words& words) {
+    std::string line;
+    for (const std::string& word : words) line += "'" + word + "' ";
+    return line;
+}
+
 // The parser against a table with every kind of argument, as options to come
 // will have them.
 constexpr std::array TABLE = {
@@ -58,9 +65,7 @@ TEST(ParseCommandLine, ReadsGnuLongOptions) {
         {{"--help", "--help"}, "[help][help]"},
     };
     for (const ParseCase& c : cases) {
-        std::string line;
-        for (const std::string& word : c.words) line += "'" + word + "' ";
-        EXPECT_EQ(Describe(ParseCommandLine(TABLE, c.words)), c.expected) << "words: " << line;
+        EXPECT_EQ(Describe(ParseCommandLine(TABLE, c.words)), c.expected) << "words: " << Quoted(c.words);
     }
 }
 
@@ -81,9 +86,7 @@ TEST(ParseCommandLine, StopsAtTheFirstFaultAndNamesIt) {
         {{"a", "--bogus", "b"}, "<a>!unrecognized option '--bogus'"},
     };
     for (const ParseCase& c : cases) {
-        std::string line;
-        for (const std::string& word : c.words) line += "'" + word + "' ";
-        EXPECT_EQ(Describe(ParseCommandLine(TABLE, c.words)), c.expected) << "words: " << line;
+        EXPECT_EQ(Describe(ParseCommandLine(TABLE, c.words)), c.expected) << "words: " << Quoted(c.words);
     }
 }
 
@@ -115,8 +118,7 @@ TEST(ReadMenuCommandLine, DecidesWhatTheMenuDoes) {
         {{"-"}, MenuAction::UsageError, "extra operand '-'"},
     };
     for (const MenuCase& c : cases) {
-        std::string line;
-        for (const std::string& word : c.words) line += "'" + word + "' ";
+        const std::string line = Quoted(c.words);
         const MenuCommandLine read = ReadMenuCommandLine(c.words);
         EXPECT_EQ(static_cast<int>(read.action), static_cast<int>(c.action)) << "words: " << line;
         EXPECT_EQ(read.error, c.error) << "words: " << line;
@@ -152,8 +154,7 @@ TEST(ReadMenuCommandLine, ExportAndImportNameTheirFile) {
         {{"--i", "x"}, MenuAction::ImportText, "x", ""},
     };
     for (const TextCase& c : cases) {
-        std::string line;
-        for (const std::string& word : c.words) line += "'" + word + "' ";
+        const std::string line = Quoted(c.words);
         const MenuCommandLine read = ReadMenuCommandLine(c.words);
         EXPECT_EQ(static_cast<int>(read.action), static_cast<int>(c.action)) << "words: " << line;
         EXPECT_EQ(read.file, c.file) << "words: " << line;
@@ -176,8 +177,7 @@ TEST(ReadMenuCommandLine, NoMouseLeavesTheMouseToTheTerminal) {
         {{"--no-mouse", "x"}, MenuAction::UsageError, true, "extra operand 'x'"},
     };
     for (const auto& c : cases) {
-        std::string line;
-        for (const std::string& word : c.words) line += "'" + word + "' ";
+        const std::string line = Quoted(c.words);
         const MenuCommandLine read = ReadMenuCommandLine(c.words);
         EXPECT_EQ(static_cast<int>(read.action), static_cast<int>(c.action)) << "words: " << line;
         EXPECT_EQ(read.error, c.error) << "words: " << line;
