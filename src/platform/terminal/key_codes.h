@@ -10,6 +10,7 @@ inline constexpr std::string_view ENTER_KEY = "\r";
 inline constexpr std::string_view CTRL_ENTER_KEY = "\n";
 inline constexpr std::string_view ESC_KEY = "\x1b";
 inline constexpr std::string_view BACKSPACE_KEY = "\b";
+inline constexpr std::string_view CTRL_C_KEY = "\x03";  // a key in raw mode, not a signal
 
 inline constexpr uint8_t SCAN_UP = 72;
 inline constexpr uint8_t SCAN_DOWN = 80;

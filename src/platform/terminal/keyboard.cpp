@@ -5,14 +5,9 @@
 #include <deque>
 
 #include "platform/terminal/console_state.h"
+#include "platform/terminal/key_codes.h"
 #include "platform/terminal/key_queue.h"
 #include "platform/terminal/screen_flush.h"
-
-namespace {
-
-constexpr char CTRL_C = '\x03';  // a key in raw mode, not a signal
-
-}  // namespace
 
 std::string ReadKey() {
     std::string key = TakeKey();
@@ -24,7 +19,7 @@ bool TakeBreakKey() {
     GatherInput();
     std::deque<ConsoleEvent>& inputs = Console().inputs;
     const auto found = std::find_if(inputs.begin(), inputs.end(),
-                                    [](const ConsoleEvent& input) { return input.key == std::string(1, CTRL_C); });
+                                    [](const ConsoleEvent& input) { return input.key == CTRL_C_KEY; });
     if (found == inputs.end()) return false;
     inputs.erase(found);
     return true;

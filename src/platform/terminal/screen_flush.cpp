@@ -48,7 +48,7 @@ void FlushScreen() {
         if (!bytes.empty()) terminal->Write(bytes);
         return;
     }
-    if (console.noticeShown || repaint) ForceRepaint(console.shown, screen);
+    if (console.noticeShown || repaint) ForceRepaint(console.shown);
     console.noticeShown = false;
     // The request after the screen: a click can only mean what is shown.
     const std::string bytes = RenderChanges(console.shown, screen, options, console.cursorShown) + mouseMode;

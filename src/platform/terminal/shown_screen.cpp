@@ -10,10 +10,9 @@ void ForgetScreen(ShownScreen& shown) {
     shown.cursorVisibilityKnown = false;
 }
 
-void ForceRepaint(ShownScreen& shown, ScreenModel& screen) {
+void ForceRepaint(ShownScreen& shown) {
     ForgetScreen(shown);
     shown.wipe = true;
-    for (auto& row : screen.touched) std::fill(std::begin(row), std::end(row), true);
 }
 
 bool AllKnown(const ShownScreen& shown, int rows) {

@@ -19,8 +19,9 @@ struct ShownScreen {
 // After a host command: nothing of the screen is known; cells the program writes
 // afterwards are sent, the rest keeps what the command left.
 void ForgetScreen(ShownScreen& shown);
-// After a resize or a stop: every cell is sent again on the next render.
-void ForceRepaint(ShownScreen& shown, ScreenModel& screen);
+// After a resize or a stop: the next render clears the terminal and draws the
+// whole screen again.
+void ForceRepaint(ShownScreen& shown);
 
 // Whether every cell of rows 1..rows is known.
 bool AllKnown(const ShownScreen& shown, int rows);

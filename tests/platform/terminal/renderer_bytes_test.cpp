@@ -116,7 +116,7 @@ TEST(RendererBytes, ForceRepaintClearsAndRedraws) {
     Sent sent;
     PutCell(sent.screen, 2, 2, 'q', {7, 0, false});
     sent.Render();
-    ForceRepaint(sent.renderer, sent.screen);
+    ForceRepaint(sent.renderer);
     EXPECT_EQ(sent.Render(), "\\e[?25l\\e[0;37;40m\\e[2J\\e[2;2Hq");
 }
 

@@ -240,7 +240,7 @@ struct Harness {
         bytes += "\x1b[" + std::to_string(Pick(1, 25)) + ";" + std::to_string(Pick(1, 80)) + "H";
         Feed(bytes);
         if (forceRepaint) {
-            ForceRepaint(renderer, screen);
+            ForceRepaint(renderer);
             for (auto& row : leftover) std::fill(std::begin(row), std::end(row), false);
         } else {
             // The console sends everything before a command runs, so the model
