@@ -1,7 +1,7 @@
 // The menu on the real terminal, with host commands run on it. The command
 // line is read first, so --help, --version, --export and --import need no terminal.
-#include <cerrno>
-#include <cstdio>
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -10,16 +10,18 @@
 #include "core/menu_text_commands.h"
 #include "core/program.h"
 #include "platform/dos/host_commands.h"
+#include "platform/dos/host_text.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/real_terminal_program.h"
+#include "platform/write_all.h"
 
 namespace {
 
 // A text that did not reach its reader (a full disk, a closed pipe) is a
 // failure, as for any GNU program.
 int PrintText(const std::string& text) {
-    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "menu: write error: %s\n", std::strerror(errno));
+    if (const int error = WriteAll(STDOUT_FILENO, text)) {
+        WriteStandardError(std::string("menu: write error: ") + std::strerror(error) + "\n");
         return 1;
     }
     return 0;
@@ -32,7 +34,7 @@ int main(int argc, char** argv) {
     switch (commandLine.action) {
     case MenuAction::ShowHelp: return PrintText(HelpText());
     case MenuAction::ShowVersion: return PrintText(VersionText());
-    case MenuAction::UsageError: std::fputs(UsageErrorText(commandLine.error).c_str(), stderr); return 2;
+    case MenuAction::UsageError: WriteStandardError(UsageErrorText(commandLine.error)); return 2;
     case MenuAction::ExportText: return ExportMenu(commandLine.file);
     case MenuAction::ImportText: return ImportMenu(commandLine.file);
     case MenuAction::RunMenu: break;
