@@ -197,6 +197,8 @@ DosPath DriveDirectory(char letter) {
     return DosPath{UpperCase(letter), drive->second.directory};
 }
 
+std::string CurrentDirectory() { return DosText(DriveDirectory(CurrentDrive())); }
+
 int SetDriveDirectory(const DosPath& directory) {
     DriveTable& table = Table();
     if (!DriveMapped(directory.drive)) return ENOENT;

@@ -57,6 +57,8 @@ std::string HostParent(const DosPath& path);
 std::string DosText(const DosPath& path);
 
 DosPath DriveDirectory(char letter);
+// The current drive and directory as CD prints it, without quotes: "C:\home\user".
+std::string CurrentDirectory();
 // Sets a drive's current directory, which the caller has checked; for the
 // current drive the host's working directory follows. Returns the errno of a
 // failing chdir (0 on success), in which case nothing changes.

@@ -152,7 +152,7 @@ void EmptyIfSameFile(int source, Output& output) {
     }
 }
 
-std::string CdText() { return CdQuoted(DosText(DriveDirectory(CurrentDrive()))); }
+std::string CdText() { return CdQuoted(CurrentDirectory()); }
 
 void ChangeDrive(const std::string& text) {
     if (!DriveMapped(text[0])) {
@@ -288,7 +288,7 @@ void RunInteractiveSession() {
         // Row 25 never scrolls: a prompt there would stay behind while the
         // lines after it scroll up past it.
         if (screen.pastEnd || screen.column != 1 || screen.row > SCROLL_ROWS) LineEnd(screen);
-        const std::string line = ReadLine(DosText(DriveDirectory(CurrentDrive())) + ">");
+        const std::string line = ReadLine(CurrentDirectory() + ">");
         if (Interpret(line) == Outcome::Exit) return;
     }
 }

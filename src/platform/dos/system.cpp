@@ -79,8 +79,6 @@ void ResetSystem() {
     ResetDrives();
 }
 
-std::string CurrentDirectory() { return DosText(DriveDirectory(CurrentDrive())); }
-
 bool NamesCurrentDirectory(const std::string& path) {
     const size_t root = HasDrivePrefix(path) ? 2 : 0;
     if (path.size() <= root || (path[root] != '\\' && path[root] != '/')) return false;

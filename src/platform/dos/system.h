@@ -10,8 +10,6 @@
 // one when unset or COMMAND.COM); the empty line opens an interactive session.
 void RunCommand(const std::string& commandLine);
 void ChangeDirectory(const std::string& path);
-// The current drive and directory as CD prints it, without quotes: "C:\home\user".
-std::string CurrentDirectory();
 // Whether a path written from the root (with a drive or without) names the
 // current directory of the current drive.
 bool NamesCurrentDirectory(const std::string& path);
