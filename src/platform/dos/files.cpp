@@ -173,44 +173,48 @@ void PutBack(const std::string& before, off_t offset, off_t oldSize) {
     RetryOnInterrupt([&] { return ftruncate(file.descriptor, oldSize); });
 }
 
+// Every open first closes the file open before and checks the record size,
+// then finds the name on the drives; `open(path)` gives the descriptor, or -1
+// and the errno to fail with.
+template <typename Open>
+void OpenRecords(const std::string& name, int recordSize, Open open) {
+    CloseFile();
+    if (recordSize < 1) Fail(FailureKind::IllegalFunctionCall);
+    const DosPath path = ResolveFile(name);
+    const int descriptor = open(path);
+    if (descriptor < 0) FailToOpen(HostCall::OpenRecordFile, errno, path);
+    UseRecordFile(descriptor, recordSize);
+}
+
 }  // namespace
 
 OpenFile OpenFileKind() { return file.kind; }
 
 void OpenRecordFile(const std::string& name, int recordSize) {
-    CloseFile();
-    if (recordSize < 1) Fail(FailureKind::IllegalFunctionCall);
-    const DosPath path = ResolveFile(name);
-    const std::string hostPath = HostPath(path);
-    // Read-write; when that is refused, write-only; then read-only, so that a
-    // file that may only be read can still be loaded.
-    bool dangling = false;
-    int descriptor = OpenOrCreate(hostPath, O_RDWR, dangling);
-    const int firstError = errno;
-    if (descriptor < 0 && IsRefusal(firstError)) descriptor = OpenOrCreate(hostPath, O_WRONLY, dangling);
-    if (descriptor < 0 && IsRefusal(firstError)) descriptor = OpenWithoutBlocking(hostPath, O_RDONLY);
-    if (descriptor < 0 && dangling) Fail(FailureKind::PathFileAccessError);
-    if (descriptor < 0) FailToOpen(HostCall::OpenRecordFile, firstError, path);
-    UseRecordFile(descriptor, recordSize);
+    OpenRecords(name, recordSize, [](const DosPath& path) {
+        const std::string hostPath = HostPath(path);
+        // Read-write; when that is refused, write-only; then read-only, so
+        // that a file that may only be read can still be loaded.
+        bool dangling = false;
+        int descriptor = OpenOrCreate(hostPath, O_RDWR, dangling);
+        const int firstError = errno;
+        if (descriptor < 0 && IsRefusal(firstError)) descriptor = OpenOrCreate(hostPath, O_WRONLY, dangling);
+        if (descriptor < 0 && IsRefusal(firstError)) descriptor = OpenWithoutBlocking(hostPath, O_RDONLY);
+        if (descriptor < 0 && dangling) Fail(FailureKind::PathFileAccessError);
+        // The first refusal is the one the user is told of.
+        if (descriptor < 0) errno = firstError;
+        return descriptor;
+    });
 }
 
 void CreateRecordFile(const std::string& name, int recordSize) {
-    CloseFile();
-    if (recordSize < 1) Fail(FailureKind::IllegalFunctionCall);
-    const DosPath path = ResolveFile(name);
     // Exclusively: whatever already has the name, even a dangling symlink, stays.
-    const int descriptor = OpenWithoutBlocking(HostPath(path), O_RDWR | O_CREAT | O_EXCL);
-    if (descriptor < 0) FailToOpen(HostCall::OpenRecordFile, errno, path);
-    UseRecordFile(descriptor, recordSize);
+    OpenRecords(name, recordSize,
+                [](const DosPath& path) { return OpenWithoutBlocking(HostPath(path), O_RDWR | O_CREAT | O_EXCL); });
 }
 
 void OpenRecordFileToRead(const std::string& name, int recordSize) {
-    CloseFile();
-    if (recordSize < 1) Fail(FailureKind::IllegalFunctionCall);
-    const DosPath path = ResolveFile(name);
-    const int descriptor = OpenWithoutBlocking(HostPath(path), O_RDONLY);
-    if (descriptor < 0) FailToOpen(HostCall::OpenRecordFile, errno, path);
-    UseRecordFile(descriptor, recordSize);
+    OpenRecords(name, recordSize, [](const DosPath& path) { return OpenWithoutBlocking(HostPath(path), O_RDONLY); });
 }
 
 long long RecordFileSize() {
