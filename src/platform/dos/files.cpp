@@ -42,8 +42,7 @@ DosPath ResolveFile(const std::string& name) {
 // Only a regular file is a file here: a folder, a FIFO, a device or a socket
 // is refused before anything is read from it or written to it.
 void RequireRegularFile(int descriptor) {
-    struct stat info;
-    if (fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!IsRegularFile(descriptor)) {
         close(descriptor);
         Fail(FailureKind::PathFileAccessError);
     }

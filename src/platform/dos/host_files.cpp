@@ -18,3 +18,8 @@ bool IsFolder(const std::string& hostPath) {
     struct stat info;
     return stat(hostPath.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
+
+bool IsRegularFile(int descriptor) {
+    struct stat info;
+    return fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
+}

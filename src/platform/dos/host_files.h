@@ -11,3 +11,5 @@ int OpenWithoutBlocking(const std::string& hostPath, int flags);
 void BlockAgain(int descriptor);
 // A folder, through links.
 bool IsFolder(const std::string& hostPath);
+// Only a regular file ends: not a folder, a FIFO, a device or a socket.
+bool IsRegularFile(int descriptor);

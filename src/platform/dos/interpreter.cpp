@@ -203,9 +203,7 @@ void Type(const std::string& name, Output& output) {
         Complain(missing ? FILE_NOT_FOUND + name : ACCESS_DENIED);
         return;
     }
-    // Only a regular file ends: a FIFO, a device or a folder is refused.
-    struct stat info;
-    if (fstat(file, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!IsRegularFile(file)) {
         close(file);
         Complain(ACCESS_DENIED);
         return;
