@@ -412,6 +412,17 @@ class MenuTerminal:
         self.close()
 
 
+def menu_bytes(entries):
+    """MENU.ZEL from (name, command, directory) triples of str or bytes: each
+    field cut or padded to 80, the 50 entries' rest blank."""
+    data = b""
+    for name, command, folder in entries:
+        for value in (name, command, folder):
+            value = value.encode("latin-1") if isinstance(value, str) else value
+            data += value[:80].ljust(80, b" ")
+    return data.ljust(50 * 240, b" ")
+
+
 class MenuTest(unittest.TestCase):
     """Each test gets an empty temporary directory to start the menu in."""
 
@@ -431,15 +442,8 @@ class MenuTest(unittest.TestCase):
         return term
 
     def write_menu(self, entries, directory=None):
-        """MENU.ZEL from (name, command, directory) triples; the rest blank."""
-        data = b""
-        for name, command, folder in entries:
-            for value in (name, command, folder):
-                value = value.encode("latin-1") if isinstance(value, str) else value
-                data += value[:80].ljust(80, b" ")
-        data = data.ljust(50 * 240, b" ")
         with open(os.path.join(directory or self.dir, "MENU.ZEL"), "wb") as f:
-            f.write(data)
+            f.write(menu_bytes(entries))
 
     def dos_path(self, path):
         return "C:" + os.path.realpath(path).replace("/", "\\")

@@ -30,7 +30,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.environ.get("MENU_SOURCE_DIR", os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import menu_screens as ms  # noqa: E402
-from tmux_screen import CODE_COLOURS, VGA, poll, wait_stable  # noqa: E402
+from tmux_screen import CODE_COLOURS, VGA, menu_bytes, poll, wait_stable  # noqa: E402
 
 QEMU = "/usr/bin/qemu-system-x86_64"
 BUSYBOX = "/bin/busybox"            # busybox-static: needs no libraries in the machine
@@ -139,14 +139,6 @@ def shared_libraries(binary):
     return libraries
 
 
-def menu_file():
-    data = b""
-    for name, command in ENTRIES:
-        for value in (name, command, "C:\\zel"):
-            data += value.encode("latin-1").ljust(80, b" ")
-    return data.ljust(50 * 240, b" ")
-
-
 def build_initramfs(menu, path):
     entries = []
     directories = set()
@@ -179,7 +171,7 @@ def build_initramfs(menu, path):
             host_file(source, source)
     # A command that ends with a blue pen (many do, killed or careless).
     file("/bin/bluepen", b"#!/bin/sh\nprintf '\\033[44m'\n", 0o755)
-    file("/zel/MENU.ZEL", menu_file())
+    file("/zel/MENU.ZEL", menu_bytes([(name, command, "C:\\zel") for name, command in ENTRIES]))
     host_file("/zel/ZELMENU1.ANS", os.path.join(SOURCE, "demo", "ZELMENU1.ANS"))
     with open(path, "wb") as f:
         f.write(cpio_newc(entries))
