@@ -1,6 +1,7 @@
 """Expected pieces of the menu screen, written out by hand: text and a colour
 mask per column (the colour-code characters, "." where a blank stands and only
 its black background is checked)."""
+from tmux_screen import CODE_COLOURS, COLUMNS, ROWS
 
 # The key legend and the colour chart, rows 22 to 25, all on background 0.
 LEGEND = {
@@ -75,3 +76,21 @@ def assert_menu(test, screen, bar_entry=1):
         test.assertBlank(screen, row, 1, 50)
     assert_list(test, screen, 1, bar_entry)
     assert_legend(test, screen)
+
+
+# Whole expected screens, for the tests that compare every cell: screen[row][column],
+# both counted from 1, each cell in the form its test reads the screen in.
+
+def blank_screen(blank):
+    return [None] + [[None] + [blank] * COLUMNS for _ in range(ROWS)]
+
+
+def put(screen, row, column, text, mask, bg=0, *, cell):
+    """text under a mask of colour codes, one a character or one for all (the
+    blanks then get none), "." for none; each character as cell(character,
+    colour or None, bg)."""
+    if len(mask) == 1:
+        mask = "".join("." if ch == " " else mask for ch in text)
+    assert len(mask) == len(text), "mask and text differ in length"
+    for i, (ch, code) in enumerate(zip(text, mask)):
+        screen[row][column + i] = cell(ch, None if code == "." else CODE_COLOURS[code], bg)

@@ -13,6 +13,7 @@ file and the demo picture. /init runs the menu on tty1 with TERM=linux, in
 C.UTF-8 and then in C, and reports each exit status and the terminal settings
 before and after on the serial line.
 """
+import functools
 import glob
 import importlib.util
 import json
@@ -30,7 +31,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.environ.get("MENU_SOURCE_DIR", os.path.join(HERE, "..", ".."))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import menu_screens as ms  # noqa: E402
-from tmux_screen import CODE_COLOURS, VGA, menu_bytes, poll, wait_stable  # noqa: E402
+from tmux_screen import VGA, menu_bytes, poll, wait_stable  # noqa: E402
 
 QEMU = "/usr/bin/qemu-system-x86_64"
 BUSYBOX = "/bin/busybox"            # busybox-static: needs no libraries in the machine
@@ -377,10 +378,6 @@ def picture_cells():
     return module.draw().cells
 
 
-def blank_screen():
-    return [None] + [[None] + [(0x20, 7, 0) for _ in range(COLUMNS)] for _ in range(ROWS)]
-
-
 # What the menu shows for code page 437's pictures where the locale is not UTF-8,
 # as src/platform/terminal/cp437.h documents it, for the codes on these screens.
 ASCII_STAND_IN = {0xB0: ".", 0xB1: ":", 0xB2: "#", 0xBA: "|", 0xCD: "-", 0xC4: "-",
@@ -396,20 +393,21 @@ def in_locale(screen, locale):
                      for line in screen[1:]]
 
 
-def put(screen, row, column, text, mask, bg=0):
-    """text with a mask of colour code characters (one for all, "." on blanks)."""
-    if len(mask) == 1:
-        mask = "".join("." if ch == " " else mask for ch in text)
-    assert len(mask) == len(text)
-    for i, (ch, code) in enumerate(zip(text, mask)):
-        assert code != "." or ch == " ", "a mask has \".\" only where a blank stands"
-        screen[row][column + i] = (ch.encode("cp437")[0], CODE_COLOURS.get(code), bg)
+def vga_cell(ch, fg, bg):
+    """(code page 437 byte, fg, bg), as the VGA text buffer holds a cell; every
+    cell is checked exactly, so only a blank goes without a colour."""
+    assert fg is not None or ch == " ", "a mask has \".\" only where a blank stands"
+    return (ch.encode("cp437")[0], fg, bg)
+
+
+put = functools.partial(ms.put, cell=vga_cell)
+BLANK = (0x20, 7, 0)
 
 
 def menu_screen(bar_entry):
     """The picture, the list from entry 1 with the bar on bar_entry and its
     thumb, the legend."""
-    screen = blank_screen()
+    screen = ms.blank_screen(BLANK)
     for r, line in enumerate(picture_cells(), start=1):
         for c, cell in enumerate(line, start=1):
             if cell is not None:
@@ -430,7 +428,7 @@ def menu_screen(bar_entry):
 
 
 def exit_screen():
-    screen = blank_screen()
+    screen = ms.blank_screen(BLANK)
     column = 1
     for text, colour in [("  Type ", "2"), ("MENU ", "0"), ("to re-start the ", "2"), ("ZEL-MENU ", "@"),
                          ("program.", "2")]:
@@ -443,7 +441,7 @@ def pager_screen():
     """busybox less on a console of 24 rows: lines 1 to 23, its prompt (the
     input's name in reverse video) on row 24; row 25 is no row of the console
     while the command runs."""
-    screen = blank_screen()
+    screen = ms.blank_screen(BLANK)
     for n in range(1, 24):
         put(screen, n, 1, str(n), "7")
     for i, ch in enumerate("standard input"):
@@ -458,7 +456,7 @@ SESSION_HINT = [("  Type ", "2"), ("EXIT ", "0"), ("to return to ", "2"),
 def session_screen(lines):
     """The command session: rows of (text, colour code) pieces, on black; row 25
     blank and black, as the session never writes it."""
-    screen = blank_screen()
+    screen = ms.blank_screen(BLANK)
     for row, pieces in enumerate(lines, start=1):
         column = 1
         for text, colour in pieces:

@@ -12,6 +12,7 @@ COLORTERM=truecolor, each in an empty directory of its own.
 Not a test script itself: test_terminals.py drives it.
 """
 import collections
+import functools
 import os
 import shlex
 import shutil
@@ -25,7 +26,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import menu_screens as ms  # noqa: E402
-from tmux_screen import CODE_COLOURS, VGA, poll, swap  # noqa: E402
+from tmux_screen import VGA, poll, swap  # noqa: E402
 
 ROWS, COLUMNS = 25, 80
 
@@ -56,23 +57,18 @@ SHADES = "\u2591\u2592\u2593"
 
 # The expected screens, from the hand-written pieces of the e2e tests -------------
 
-def blank_screen():
-    """expected[row][column] = (char, fg or None, bg); everything blank on black."""
-    return [[(" ", None, 0) for _ in range(COLUMNS + 1)] for _ in range(ROWS + 1)]
+def expected_cell(ch, fg, bg):
+    """(char, fg, bg), no fg on a blank: its foreground does not show."""
+    return (ch, None if ch == " " else fg, bg)
 
 
-def put(screen, row, column, text, mask, bg=0):
-    if len(mask) == 1:
-        mask = mask * len(text)
-    for i, (ch, code) in enumerate(zip(text, mask)):
-        fg = None if ch == " " or code == "." else CODE_COLOURS[code]
-        screen[row][column + i] = (ch, fg, bg)
+put = functools.partial(ms.put, cell=expected_cell)
 
 
 def first_screen():
     """The menu started in an empty directory: the complaint about the missing
     picture, the default list with the bar on entry 1 and the thumb, the legend."""
-    s = blank_screen()
+    s = ms.blank_screen((" ", None, 0))
     put(s, 1, 1, "File not found - ZELMENU1.ANS", "7")
     for entry in range(1, 18):
         if entry == 1:
