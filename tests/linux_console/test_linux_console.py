@@ -477,7 +477,7 @@ def differences(expected, actual):
             else:
                 wrong = got_ch != ch or attribute != (bg << 4 | fg)
             if wrong:
-                found.append("row %2d column %2d: %r %d on %d, got %r %d on %d%s" % (
+                found.append("row %2d column %2d: %r %s on %d, got %r %d on %d%s" % (
                     r, c, bytes([ch]).decode("cp437"), fg, bg, bytes([got_ch]).decode("cp437"),
                     attribute & 15, attribute >> 4 & 7, " blinking" if attribute & 0x80 else ""))
     return found
