@@ -115,25 +115,17 @@ void Move(KeyAction action, int& highlightRow, DrawnBar& bar) {
 
 bool IdleTimeOver(long waitStart, long now) { return std::labs(now - waitStart) > Centiseconds(IDLE_SECONDS); }
 
-// A key, reduced, or a mouse report: each counts for the idle time.
-struct Awaited {
-    char key = 0;
-    std::optional<MouseEvent> mouse;
-    int64_t atMs = 0;
-};
-
-// The next key or mouse report, or nothing when more than IDLE_SECONDS went
+// The next key or mouse report (each counts for the idle time), or nothing when more than IDLE_SECONDS went
 // by without one; one taken in the poll that finds the time over is dropped.
 // The wait sleeps until a key, the first hundredth past the idle time, or
 // midnight, when the clock falls back and the difference is at once far above 30.
-std::optional<Awaited> AwaitKey() {
+std::optional<ConsoleEvent> AwaitKey() {
     const long waitStart = Centiseconds(SecondsSinceMidnight());
     const float idleDeadline = SecondsFromCentiseconds(waitStart + Centiseconds(IDLE_SECONDS) + 1);
     for (;;) {
         const ConsoleEvent input = ReadInput();
         if (IdleTimeOver(waitStart, Centiseconds(SecondsSinceMidnight()))) return std::nullopt;
-        if (input.mouse) return Awaited{0, input.mouse, input.atMs};
-        if (!input.key.empty()) return Awaited{input.key.back(), std::nullopt, 0};
+        if (input.mouse || !input.key.empty()) return input;
         WaitForKey(idleDeadline);
     }
 }
@@ -191,7 +183,7 @@ int SelectEntry() {
     for (;;) {
         DrawnBar bar = DrawBar(highlightRow);
         for (;;) {
-            const std::optional<Awaited> awaited = AwaitKey();
+            const std::optional<ConsoleEvent> awaited = AwaitKey();
             if (!awaited) {
                 ScreenBlanker();
                 RebuildMenuScreen();
@@ -214,7 +206,7 @@ int SelectEntry() {
                     Move(*action, highlightRow, bar);
             } else {
                 lastPress = {};
-                action = ActionOf(awaited->key);
+                action = ActionOf(awaited->key.back());
                 if (action) Move(*action, highlightRow, bar);
             }
             if (Shared.TopEntry != bar.top) DrawMenuList();
