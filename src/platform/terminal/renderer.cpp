@@ -49,23 +49,20 @@ struct Painter {
 
     void SetPen(const Cell& cell) {
         // Most cells are drawn in the pen in force: those cost no call.
-        if (state.attributeKnown && PenDraws(state.attribute, cell)) return;
-        const std::optional<Attribute> inForce =
-            state.attributeKnown ? std::optional<Attribute>(state.attribute) : std::nullopt;
-        const PenChange change = CheapestPen(inForce, cell, *options);
+        if (state.pen && PenDraws(*state.pen, cell)) return;
+        PenChange change = CheapestPen(state.pen, cell, *options);
         out += change.bytes;
-        state.attribute = change.pen;
-        state.attributeKnown = true;
+        state.pen = change.pen;
     }
 
     // The cells from the cursor up to (not including) `column` on its row can be
     // written again instead of jumped over: all known, unchanged and in the pen.
     int RewriteCost(int row, int column) const {
-        if (!state.attributeKnown) return -1;
+        if (!state.pen) return -1;
         int cost = 0;
         for (int c = state.cursorColumn; c < column; ++c) {
             const Cell& cell = screen->cells[row - 1][c - 1];
-            if (!state.known[row - 1][c - 1] || !PenDraws(state.attribute, cell)) return -1;
+            if (!state.known[row - 1][c - 1] || !PenDraws(*state.pen, cell)) return -1;
             cost += static_cast<int>(Glyph(cell.character, *options).size());
         }
         return cost;
@@ -98,11 +95,11 @@ struct Painter {
         ShowWritten(state, row, column, cell);
     }
 
-    // What an erase leaves in a cell.
+    // What an erase leaves in a cell: a blank, whose background alone counts;
+    // where the erase does not paint, that is no pen's, so none need be known.
     Cell Erased() const {
-        Cell cell{' ', state.attribute};
-        if (!options->erasePaints) cell.attribute.background = UNPAINTED;
-        return cell;
+        if (!options->erasePaints) return Cell{' ', Attribute{7, UNPAINTED, false}};
+        return Cell{' ', *state.pen};
     }
 
     void Clear(Attribute attribute) {
@@ -243,10 +240,9 @@ std::string RenderChanges(ShownScreen& shown, ScreenModel& screen, const RenderO
 
     std::string out;
     const bool drawing = !best.out.empty();
-    const bool hidden = best.state.cursorVisibilityKnown && !best.state.cursorVisible;
+    const bool hidden = best.state.cursorVisible == false;
     if ((drawing || !showCursor) && !hidden) {
         out += HIDE_CURSOR;
-        best.state.cursorVisibilityKnown = true;
         best.state.cursorVisible = false;
     }
     if (best.out.size() >= SYNC_THRESHOLD) {
@@ -261,9 +257,8 @@ std::string RenderChanges(ShownScreen& shown, ScreenModel& screen, const RenderO
         best.out.clear();
         best.MoveTo(screen.row, screen.column);
         out += best.out;
-        if (!(best.state.cursorVisibilityKnown && best.state.cursorVisible)) {
+        if (best.state.cursorVisible != true) {
             out += SHOW_CURSOR;
-            best.state.cursorVisibilityKnown = true;
             best.state.cursorVisible = true;
         }
     }

@@ -6,8 +6,8 @@ void ForgetScreen(ShownScreen& shown) {
     for (auto& row : shown.known) std::fill(std::begin(row), std::end(row), false);
     shown.cursorRow = 0;
     shown.cursorColumn = 0;
-    shown.attributeKnown = false;
-    shown.cursorVisibilityKnown = false;
+    shown.pen.reset();
+    shown.cursorVisible.reset();
 }
 
 void ForceRepaint(ShownScreen& shown) {

@@ -2,6 +2,8 @@
 // compares the screen model with, kept up by every byte the renderer sends.
 #pragma once
 
+#include <optional>
+
 #include "platform/terminal/screen_model.h"
 
 struct ShownScreen {
@@ -9,10 +11,8 @@ struct ShownScreen {
     bool known[SCREEN_ROWS][SCREEN_COLUMNS] = {};  // false: a command or nothing drew there yet
     int cursorRow = 0;  // the terminal's cursor, 0 when not known
     int cursorColumn = 0;
-    bool attributeKnown = false;
-    Attribute attribute;  // colours in force on the terminal
-    bool cursorVisibilityKnown = false;
-    bool cursorVisible = false;
+    std::optional<Attribute> pen;       // the colours in force on the terminal, when known
+    std::optional<bool> cursorVisible;  // when known
     bool wipe = false;  // set by ForceRepaint: the whole terminal is cleared first
 };
 
