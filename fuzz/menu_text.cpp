@@ -26,7 +26,8 @@ void AsText(std::string_view text) {
     const ImportedMenu imported = ImportMenuText(text);
     if (imported.records.has_value() == imported.error.has_value()) abort();
     if (!imported.records) {
-        if (imported.error->line < 1 || imported.error->reason.empty()) abort();
+        // Line 0 is the text as a whole: no entry in it, or too long.
+        if (imported.error->line < 0 || imported.error->reason.empty()) abort();
         return;
     }
     for (const MenuEntry& entry : *imported.records)

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "cli/version.h"
+#include "platform/dos/host_text.h"
 
 namespace {
 
@@ -28,9 +29,9 @@ const KnownOption* FindOption(std::span<const KnownOption> table, const std::str
     }
     if (matches.size() == 1) return matches.front();
     if (matches.empty()) {
-        error = "unrecognized option '" + word + "'";
+        error = "unrecognized option " + MessageName(word, Quotes::Always);
     } else {
-        error = "option '--" + name + "' is ambiguous; possibilities:";
+        error = "option " + MessageName("--" + name, Quotes::Always) + " is ambiguous; possibilities:";
         for (const KnownOption* option : matches) error += std::string(" '--") + option->name + "'";
     }
     return nullptr;
@@ -48,7 +49,7 @@ ParsedCommandLine ParseCommandLine(std::span<const KnownOption> table, const std
         } else if (word == "--") {
             optionsEnded = true;
         } else if (word[1] != '-') {
-            parsed.error = std::string("invalid option -- '") + word[1] + "'";
+            parsed.error = "invalid option -- " + MessageName(word.substr(1, 1), Quotes::Always);
             return parsed;
         } else {
             const size_t equals = word.find('=');
@@ -77,6 +78,10 @@ ParsedCommandLine ParseCommandLine(std::span<const KnownOption> table, const std
 
 namespace {
 
+std::string ExtraOperand(const std::string& operand) {
+    return "extra operand " + MessageName(operand, Quotes::Always);
+}
+
 // What --export or --import asks for, with the file it names.
 MenuCommandLine TextCommandLine(const GivenOption& text, const std::vector<std::string>& operands) {
     const bool exporting = text.name == "export";
@@ -84,7 +89,7 @@ MenuCommandLine TextCommandLine(const GivenOption& text, const std::vector<std::
     size_t extra = 0;
     // An optional argument comes after "=", so the export's file may also be an operand.
     if (exporting && !text.hasArgument && !operands.empty()) file = operands[extra++];
-    if (operands.size() > extra) return {MenuAction::UsageError, "extra operand '" + operands[extra] + "'", ""};
+    if (operands.size() > extra) return {MenuAction::UsageError, ExtraOperand(operands[extra]), ""};
     return {exporting ? MenuAction::ExportText : MenuAction::ImportText, "", file};
 }
 
@@ -92,22 +97,23 @@ MenuCommandLine TextCommandLine(const GivenOption& text, const std::vector<std::
 
 MenuCommandLine ReadMenuCommandLine(const std::vector<std::string>& words) {
     const ParsedCommandLine parsed = ParseCommandLine(MENU_OPTIONS, words);
+    if (!parsed.error.empty()) return {MenuAction::UsageError, parsed.error, ""};
     std::vector<const GivenOption*> texts;
     bool mouse = true;
     for (const GivenOption& option : parsed.options) {
-        if (option.name == "help") return {MenuAction::ShowHelp, "", ""};
-        if (option.name == "version") return {MenuAction::ShowVersion, "", ""};
+        if (option.name == "help" || option.name == "version") {
+            if (!parsed.operands.empty()) return {MenuAction::UsageError, ExtraOperand(parsed.operands.front()), ""};
+            return {option.name == "help" ? MenuAction::ShowHelp : MenuAction::ShowVersion, "", ""};
+        }
         if (option.name == "no-mouse") {
             mouse = false;
             continue;
         }
         texts.push_back(&option);
     }
-    if (!parsed.error.empty()) return {MenuAction::UsageError, parsed.error, ""};
     if (texts.size() > 1) return {MenuAction::UsageError, "only one of '--export' and '--import' may be given", ""};
     if (texts.size() == 1) return TextCommandLine(*texts.front(), parsed.operands);
-    if (!parsed.operands.empty())
-        return {MenuAction::UsageError, "extra operand '" + parsed.operands.front() + "'", ""};
+    if (!parsed.operands.empty()) return {MenuAction::UsageError, ExtraOperand(parsed.operands.front()), ""};
     return {MenuAction::RunMenu, "", "", mouse};
 }
 

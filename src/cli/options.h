@@ -32,8 +32,9 @@ ParsedCommandLine ParseCommandLine(std::span<const KnownOption> table, const std
 
 enum class MenuAction { RunMenu, ShowHelp, ShowVersion, UsageError, ExportText, ImportText };
 
-// What the menu was asked to do. Reading stops at --help or --version as
-// GNU programs do, so whatever follows them is not looked at.
+// What the menu was asked to do. --help or --version, the first of them,
+// wins over the other options; but a fault anywhere in the line (an unknown
+// option, an operand) is a usage error even with them, as for no option.
 struct MenuCommandLine {
     MenuAction action;
     std::string error;  // for UsageError

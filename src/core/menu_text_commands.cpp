@@ -1,10 +1,13 @@
 #include "core/menu_text_commands.h"
 
 #include <new>
+#include <optional>
 
-#include "platform/failure.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/files.h"
+#include "platform/dos/host_errors.h"
 #include "platform/dos/host_text.h"
+#include "platform/failure.h"
 #include "store/menu_store.h"
 #include "store/menu_text.h"
 
@@ -14,8 +17,13 @@ constexpr int FAILED = 1;
 
 void Complain(const std::string& message) { WriteStandardError("menu: " + message + "\n"); }
 
-std::string InputName(const std::string& file) { return file == "-" ? "(standard input)" : file; }
-std::string OutputName(const std::string& file) { return file == "-" ? "(standard output)" : file; }
+std::string InputName(const std::string& file) { return file == "-" ? "(standard input)" : MessageName(file); }
+std::string OutputName(const std::string& file) { return file == "-" ? "(standard output)" : MessageName(file); }
+
+// "NAME:LINE: reason", or "NAME: reason" for the text as a whole.
+std::string Located(const std::string& name, int line, const std::string& reason) {
+    return name + ":" + (line > 0 ? std::to_string(line) + ":" : "") + " " + reason;
+}
 
 // A failure leaves the menu file open where it struck.
 void CloseMenuFile() {
@@ -27,7 +35,7 @@ void CloseMenuFile() {
 }
 
 // Does the work of an option: true when it succeeded, otherwise false with
-// its failure reported against `name`.
+// its failure reported against `name`, as a message shows it.
 template <typename Work>
 bool SucceedsOrComplains(const std::string& name, Work work) {
     try {
@@ -38,12 +46,24 @@ bool SucceedsOrComplains(const std::string& name, Work work) {
         if (failure.Kind() == FailureKind::FileNotFound && name == MENU_FILE)
             Complain("there is no MENU.ZEL in the current directory");
         else
-            Complain(name + ": " + FailureKindName(failure.Kind()));
+            Complain(name + ": " + FailureReason(failure));
     } catch (const std::bad_alloc&) {
         CloseMenuFile();
         Complain(name + ": " + FailureKindName(FailureKind::OutOfMemory));
     }
     return false;
+}
+
+// Why the text must not be written at `file`, or nothing: it would be the menu
+// file now, through any link, or the one the next start opens (a name in the
+// menu's folder that the lookup of MENU.ZEL, blind to letter case, finds).
+std::optional<std::string> MenuFileClash(const std::string& file) {
+    const std::optional<DosPath> menu = ResolvePath(MENU_FILE);
+    if (!menu) return std::nullopt;
+    if (SameHostFile(file, HostPath(*menu))) return "is MENU.ZEL itself; the text would replace the menu";
+    if (WouldBeFoundAs(file, *menu))
+        return "would be taken for MENU.ZEL at the next start; write the text under another name";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -52,10 +72,11 @@ int ExportMenu(const std::string& file) {
     std::string bytes;
     if (!SucceedsOrComplains(MENU_FILE, [&] { bytes = ReadMenuFileBytes(); })) return FAILED;
     // Read first, so that a missing menu leaves the named file alone.
-    // The text written over the menu file itself would lose every entry.
-    if (file != "-" && SameHostFile(file, MENU_FILE)) {
-        Complain(file + ": is MENU.ZEL itself; the text would replace the menu");
-        return FAILED;
+    if (file != "-") {
+        if (const std::optional<std::string> clash = MenuFileClash(file)) {
+            Complain(OutputName(file) + ": " + *clash);
+            return FAILED;
+        }
     }
     if (!SucceedsOrComplains(OutputName(file), [&] { WriteHostText(file, ExportMenuText(bytes)); })) return FAILED;
     return 0;
@@ -63,15 +84,15 @@ int ExportMenu(const std::string& file) {
 
 int ImportMenu(const std::string& file) {
     std::string text;
-    if (!SucceedsOrComplains(InputName(file), [&] { text = ReadHostText(file); })) return FAILED;
+    // One byte past the limit says that there is more, without reading on.
+    if (!SucceedsOrComplains(InputName(file), [&] { text = ReadHostText(file, MENU_TEXT_LIMIT); })) return FAILED;
     const ImportedMenu imported = ImportMenuText(text);
-    const std::string where = InputName(file) + ":";
     if (!imported.records) {
-        Complain(where + std::to_string(imported.error->line) + ": " + imported.error->reason);
+        Complain(Located(InputName(file), imported.error->line, imported.error->reason));
         return FAILED;
     }
     for (const TextProblem& warning : imported.warnings)
-        Complain(where + std::to_string(warning.line) + ": warning: " + warning.reason);
+        Complain(Located(InputName(file), warning.line, "warning: " + warning.reason));
     if (!SucceedsOrComplains(MENU_FILE, [&] { WriteMenuRecords(*imported.records); })) return FAILED;
     return 0;
 }

@@ -23,12 +23,15 @@ const char* FailureKindName(FailureKind kind);
 
 class Failure : public std::exception {
 public:
-    explicit Failure(FailureKind kind) : kind_(kind) {}
+    // `hostError`: the errno the host gave, 0 when the failure is the program's own.
+    explicit Failure(FailureKind kind, int hostError = 0) : kind_(kind), hostError_(hostError) {}
     FailureKind Kind() const { return kind_; }
+    int HostError() const { return hostError_; }
     const char* what() const noexcept override { return FailureKindName(kind_); }
 
 private:
     FailureKind kind_;
+    int hostError_;
 };
 
 [[noreturn]] void Fail(FailureKind kind);

@@ -1,5 +1,6 @@
 #include "store/menu_text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -228,8 +229,10 @@ std::string RecordBytes(const MenuRecords& records) {
 
 std::string MenuTextOfRecords(const MenuRecords& records) {
     std::string text = HEADER;
+    // A blank menu keeps entry 1, blank: a text with no entry is refused.
+    const bool allBlank = std::all_of(records.begin(), records.end(), IsBlank);
     for (int n = 0; n < MENU_CAPACITY; ++n) {
-        if (IsBlank(records[n])) continue;
+        if (IsBlank(records[n]) && !(allBlank && n == 0)) continue;
         text += "\n[" + std::to_string(n + 1) + "]\n";
         for (int index = 0; index < FIELD_COUNT; ++index) {
             const std::string value = TextOfValue(records[n].*MENU_FIELDS[index]);
@@ -245,6 +248,13 @@ std::string MenuTextOfRecords(const MenuRecords& records) {
 std::string ExportMenuText(std::string_view fileBytes) { return MenuTextOfRecords(RecordsOfFile(fileBytes)); }
 
 ImportedMenu ImportMenuText(std::string_view text) {
+    const auto refused = [](int line, std::string reason) {
+        return ImportedMenu{std::nullopt, TextProblem{line, std::move(reason)}, {}};
+    };
+    if (text.size() > MENU_TEXT_LIMIT)
+        return refused(0, "longer than 1 MiB, which no menu's text comes near (50 entries take about 50 KB)");
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        return refused(1, "the text begins with a UTF-8 byte-order mark (EF BB BF); save it without one");
     Reader reader;
     int lineNumber = 0;
     std::u32string points;
@@ -263,7 +273,9 @@ ImportedMenu ImportMenuText(std::string_view text) {
             if (line.empty() || line.front() == '#') continue;
             error = line.front() == '[' ? ReadHeader(reader, line, lineNumber) : ReadSetting(reader, line, lineNumber);
         }
-        if (!error.empty()) return ImportedMenu{std::nullopt, TextProblem{lineNumber, error}, {}};
+        if (!error.empty()) return refused(lineNumber, error);
     }
+    if (reader.entry == 0)
+        return refused(0, "no entry header [n] in the text, so nothing to import (a text of \"[1]\" alone blanks the menu)");
     return ImportedMenu{reader.records, std::nullopt, std::move(reader.warnings)};
 }

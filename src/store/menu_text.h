@@ -25,8 +25,14 @@ std::string MenuTextOfRecords(const MenuRecords& records);
 // The text of the first 12,000 bytes of a menu file (fewer for a short one).
 std::string ExportMenuText(std::string_view fileBytes);
 
+// The longest text that --import reads. Export writes at most about 50 KB (50
+// entries of three values, each of 80 bytes that may all be {HH} escapes of 4
+// bytes); twenty times that leaves room for any comments a person adds, and an
+// endless input (/dev/zero, `yes`) stops here instead of filling the memory.
+constexpr size_t MENU_TEXT_LIMIT = 1 << 20;
+
 struct TextProblem {
-    int line;  // from 1
+    int line;  // from 1; 0 for the text as a whole
     std::string reason;
 };
 
@@ -36,5 +42,7 @@ struct ImportedMenu {
     std::vector<TextProblem> warnings;   // the records are good, but take care
 };
 
-// Checks all of the text; refusing bad text is an answer, not a failure.
+// Checks all of the text; refusing bad text is an answer, not a failure. A
+// text without any entry header is refused: an empty input is far more often
+// a failed download than a wish to blank the menu, which "[1]" alone says.
 ImportedMenu ImportMenuText(std::string_view text);

@@ -104,10 +104,14 @@ TEST(ReadMenuCommandLine, DecidesWhatTheMenuDoes) {
         {{"--hel"}, MenuAction::ShowHelp, ""},
         {{"--version"}, MenuAction::ShowVersion, ""},
         {{"--v"}, MenuAction::ShowVersion, ""},
-        // The first of them wins and ends the reading, as in GNU programs.
+        // The first of them wins over the other options; but a fault anywhere
+        // is a usage error even with them.
         {{"--version", "--help"}, MenuAction::ShowVersion, ""},
-        {{"--help", "--bogus"}, MenuAction::ShowHelp, ""},
-        {{"stray", "--help"}, MenuAction::ShowHelp, ""},
+        {{"--no-mouse", "--help"}, MenuAction::ShowHelp, ""},
+        {{"--version", "extra"}, MenuAction::UsageError, "extra operand 'extra'"},
+        {{"--help", "--", "--bogus"}, MenuAction::UsageError, "extra operand '--bogus'"},
+        {{"--help", "--bogus"}, MenuAction::UsageError, "unrecognized option '--bogus'"},
+        {{"stray", "--help"}, MenuAction::UsageError, "extra operand 'stray'"},
         {{"--bogus", "--help"}, MenuAction::UsageError, "unrecognized option '--bogus'"},
         {{"--version=2"}, MenuAction::UsageError, "option '--version' doesn't allow an argument"},
         {{"-h"}, MenuAction::UsageError, "invalid option -- 'h'"},
@@ -184,6 +188,28 @@ TEST(ReadMenuCommandLine, NoMouseLeavesTheMouseToTheTerminal) {
         if (read.action == MenuAction::RunMenu) {
             EXPECT_EQ(read.mouse, c.mouse) << "words: " << line;
         }
+    }
+}
+
+// The words of a usage error are quoted as names are: the control bytes of a
+// word never reach the terminal.
+TEST(ReadMenuCommandLine, WordsInErrorsAreQuotedWithTheirControlBytesEscaped) {
+    const struct {
+        Words words;
+        std::string error;
+    } cases[] = {
+        {{"a b"}, "extra operand 'a b'"},
+        {{"\x1b]0;title\a"}, "extra operand $'\\033'']0;title'$'\\a'"},
+        {{"--export", "x", "it's"}, "extra operand 'it'\\''s'"},
+        {{"--\x1b[2J"}, "unrecognized option '--'$'\\033''[2J'"},
+        {{"-\x1b"}, "invalid option -- $'\\033'"},
+        {{"--\x1b"}, "unrecognized option '--'$'\\033'"},
+    };
+    for (const auto& c : cases) {
+        const MenuCommandLine read = ReadMenuCommandLine(c.words);
+        EXPECT_EQ(static_cast<int>(read.action), static_cast<int>(MenuAction::UsageError));
+        EXPECT_EQ(read.error, c.error);
+        EXPECT_EQ(read.error.find('\x1b'), std::string::npos);
     }
 }
 

@@ -31,7 +31,7 @@ def run(*words, stdout=subprocess.PIPE):
 
 class CommandLine(unittest.TestCase):
     def test_help_without_a_terminal(self):
-        for words in (["--help"], ["--he"], ["--help", "--bogus"], ["stray", "--help"], ["--help", "--version"]):
+        for words in (["--help"], ["--he"], ["--no-mouse", "--help"], ["--help", "--version"]):
             with self.subTest(words=words):
                 done = run(*words)
                 self.assertEqual(done.returncode, 0, done.stderr)
@@ -60,6 +60,12 @@ class CommandLine(unittest.TestCase):
             (["MENU.ZEL"], "menu: extra operand 'MENU.ZEL'\n"),
             (["--", "--help"], "menu: extra operand '--help'\n"),
             (["--bogus", "--help"], "menu: unrecognized option '--bogus'\n"),
+            # As the README says of any other argument, with --help and --version too.
+            (["--version", "extra"], "menu: extra operand 'extra'\n"),
+            (["--help", "--bogus"], "menu: unrecognized option '--bogus'\n"),
+            (["stray", "--help"], "menu: extra operand 'stray'\n"),
+            # A word's control bytes are shown escaped, never sent.
+            (["\x1b]0;owned\x07"], "menu: extra operand $'\\033'']0;owned'$'\\a'\n"),
         ]
         for words, first in cases:
             with self.subTest(words=words):

@@ -176,13 +176,31 @@ TEST(MenuTextExport, DefaultMenuReadsAsWritten) {
               "directory = C:\\WINDOWS\n");
 }
 
-TEST(MenuTextExport, EmptyMenuIsTheHeaderAlone) {
-    const std::string header =
+// A text without entries is refused, so a blank menu keeps its entry 1, blank.
+TEST(MenuTextExport, ABlankMenuIsTheHeaderAndABlankEntryOne) {
+    const std::string text =
         "# ZEL-MENU entries: the text form of MENU.ZEL, read back by menu --import.\n"
-        "# Entries not listed are blank. {1B} is the byte 1B (hex), {{ is {.\n";
-    EXPECT_EQ(ExportMenuText(MenuFile({})), header);
-    EXPECT_EQ(ExportMenuText(""), header);
-    EXPECT_EQ(ExportMenuText(MenuFile({}) + "tail after record 50"), header);
+        "# Entries not listed are blank. {1B} is the byte 1B (hex), {{ is {.\n"
+        "\n"
+        "[1]\n"
+        "name      =\n"
+        "command   =\n"
+        "directory =\n";
+    EXPECT_EQ(ExportMenuText(MenuFile({})), text);
+    EXPECT_EQ(ExportMenuText(""), text);
+    EXPECT_EQ(ExportMenuText(MenuFile({}) + "tail after record 50"), text);
+    EXPECT_EQ(FirstDifference(RoundTrip(MenuFile({})), MenuFile({})), "same");
+    // Only then: a menu with any entry lists that one alone.
+    EXPECT_EQ(ExportMenuText(FileWith(2, Record("Two", "", ""))).find("[1]"), std::string::npos);
+}
+
+// The longest text an export writes, every byte an escape, stays far below
+// the bound on what an import reads.
+TEST(MenuTextExport, TheLongestTextIsAFractionOfTheImportsBound) {
+    const std::string text = ExportMenuText(std::string(MENU_BYTES, '\x01'));
+    EXPECT_GT(text.size(), 50'000u);
+    EXPECT_LT(text.size(), 52'000u);
+    EXPECT_LT(text.size() * 20, MENU_TEXT_LIMIT);
 }
 
 // The body of entry 1's lines in the export of one record.
@@ -256,9 +274,39 @@ TEST(MenuTextImport, EntriesNotGivenAreBlank) {
     const ImportedMenu imported = ImportMenuText("[3]\ncommand = EDIT\n[4]\n");
     ASSERT_TRUE(imported.records);
     EXPECT_EQ(RecordBytes(*imported.records), FileWith(3, Record("", "EDIT", "")));
-    const ImportedMenu empty = ImportMenuText("");
-    ASSERT_TRUE(empty.records);
-    EXPECT_EQ(RecordBytes(*empty.records), MenuFile({}));
+}
+
+// An empty input is a failed copy far more often than a wish: only a text
+// with an entry header blanks the menu, "[1]" alone on purpose.
+TEST(MenuTextImport, ATextWithoutAnEntryHeaderIsRefused) {
+    const std::string reason =
+        "no entry header [n] in the text, so nothing to import (a text of \"[1]\" alone blanks the menu)";
+    for (const std::string& text : {""s, "\n"s, "  \r\n\t\n"s, "# only\n# comments\n"s, "# no line end"s}) {
+        const ImportedMenu imported = ImportMenuText(text);
+        EXPECT_FALSE(imported.records) << Printable(text);
+        ASSERT_TRUE(imported.error) << Printable(text);
+        EXPECT_EQ(imported.error->line, 0) << Printable(text);
+        EXPECT_EQ(imported.error->reason, reason) << Printable(text);
+    }
+    for (const std::string& text : {"[1]"s, "# blank\n[1]\n"s, "[7]\nname =\n"s}) {
+        const ImportedMenu blank = ImportMenuText(text);
+        ASSERT_TRUE(blank.records) << Printable(text);
+        EXPECT_EQ(RecordBytes(*blank.records), MenuFile({})) << Printable(text);
+    }
+}
+
+// An endless input stops one byte past the bound; that byte is refused.
+TEST(MenuTextImport, ATextLongerThanTheBoundIsRefused) {
+    std::string text = "[1]\nname = x\n#";
+    text.resize(MENU_TEXT_LIMIT, '#');
+    EXPECT_TRUE(ImportMenuText(text).records);
+    text += '#';
+    const ImportedMenu imported = ImportMenuText(text);
+    EXPECT_FALSE(imported.records);
+    ASSERT_TRUE(imported.error);
+    EXPECT_EQ(imported.error->line, 0);
+    EXPECT_EQ(imported.error->reason,
+              "longer than 1 MiB, which no menu's text comes near (50 entries take about 50 KB)");
 }
 
 TEST(MenuTextImport, FieldsHoldEightyBytes) {
@@ -320,6 +368,11 @@ TEST(MenuTextImport, BadTextIsRefusedWithItsLineAndReason) {
         {HEADER_1 + "name = \xff", 2, "invalid UTF-8"},
         {HEADER_1 + "name = \x80", 2, "invalid UTF-8"},
         {"# caf\xe9 in Latin-1\n", 1, "invalid UTF-8"},
+        // Editors on Windows put one before the text; it is no character of it.
+        {"\xef\xbb\xbf[1]\nname = x\n", 1,
+         "the text begins with a UTF-8 byte-order mark (EF BB BF); save it without one"},
+        {"\xef\xbb\xbf# comments only\n", 1,
+         "the text begins with a UTF-8 byte-order mark (EF BB BF); save it without one"},
         {HEADER_1 + "name = \xe2\x82\xac", 2, "U+20AC is not a character of code page 437"},
         {HEADER_1 + "name = \xf0\x9f\x98\x80", 2, "U+1F600 is not a character of code page 437"},
         {HEADER_1 + "name = \xc2\x85", 2, "U+0085 is not a character of code page 437"},

@@ -6,27 +6,51 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <map>
 
 namespace {
+
+// As the kernel follows them before it gives up (ELOOP).
+constexpr int MAX_LINKS_FOLLOWED = 40;
 
 struct Drive {
     std::string root;
     std::vector<std::string> directory;  // names below the root
 };
 
-std::vector<std::string> SplitNames(const std::string& path) {
+// A host path's names: only / separates them, and a name may hold a backslash.
+std::vector<std::string> HostNames(const std::string& path) {
     std::vector<std::string> names;
+    for (size_t start = 0; start < path.size();) {
+        size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end > start) names.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+// A name of a DOS path and whether a backslash followed it: on the host that
+// backslash may be part of the name (a directory called a\b), which a DOS
+// path cannot write otherwise.
+struct WrittenName {
+    std::string name;
+    bool backslashAfter;
+};
+
+std::vector<WrittenName> DosNames(const std::string& path) {
+    std::vector<WrittenName> names;
     std::string name;
     for (char c : path) {
         if (c == '/' || c == '\\') {
-            if (!name.empty()) names.push_back(name);
+            if (!name.empty()) names.push_back({name, c == '\\'});
             name.clear();
         } else {
             name += c;
         }
     }
-    if (!name.empty()) names.push_back(name);
+    if (!name.empty()) names.push_back({name, false});
     return names;
 }
 
@@ -42,7 +66,7 @@ std::string HostWorkingDirectory() {
 // The host's working directory when the drives are first looked at: C:'s
 // current directory as the program starts, and after every reset.
 const std::vector<std::string>& StartDirectory() {
-    static const std::vector<std::string> start = SplitNames(HostWorkingDirectory());
+    static const std::vector<std::string> start = HostNames(HostWorkingDirectory());
     return start;
 }
 
@@ -162,23 +186,57 @@ std::optional<DosPath> ResolvePath(const std::string& path) {
 
     // Once a name does not exist, nothing below it can: the rest is kept as written.
     bool found = true;
-    for (const std::string& name : SplitNames(rest)) {
+    const std::vector<WrittenName> names = DosNames(rest);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& name = names[i].name;
         if (name == ".") continue;
         if (name == "..") {
             if (!result.names.empty()) result.names.pop_back();
             continue;
         }
-        std::string hostName;
-        if (found) {
-            hostName = HostName(Join(drive->second.root, result.names, result.names.size()), name);
-            found = !hostName.empty();
+        if (!found) {
+            result.names.push_back(name);
+            continue;
         }
+        const std::string folder = Join(drive->second.root, result.names, result.names.size());
+        std::string hostName = HostName(folder, name);
+        // A name that is not there may go on over the backslashes after it.
+        std::string joined = name;
+        for (size_t next = i; hostName.empty() && names[next].backslashAfter && next + 1 < names.size(); ++next) {
+            joined += "\\" + names[next + 1].name;
+            hostName = HostName(folder, joined);
+            if (!hostName.empty()) i = next + 1;
+        }
+        found = !hostName.empty();
         result.names.push_back(found ? hostName : name);
     }
     return result;
 }
 
 std::string HostPath(const DosPath& path) { return Join(RootOf(path.drive), path.names, path.names.size()); }
+
+bool WouldBeFoundAs(const std::string& hostPath, const DosPath& path) {
+    if (path.names.empty()) return false;
+    // The name an open that creates the file makes: its symlinks followed.
+    std::string target = hostPath;
+    for (int link = 0; link < MAX_LINKS_FOLLOWED; ++link) {
+        struct stat info;
+        if (lstat(target.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) break;
+        std::string text(PATH_MAX, '\0');
+        const ssize_t length = readlink(target.c_str(), text.data(), text.size());
+        if (length <= 0) break;
+        text.resize(static_cast<size_t>(length));
+        const size_t slash = target.rfind('/');
+        target = text.front() == '/' || slash == std::string::npos ? text : target.substr(0, slash + 1) + text;
+    }
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+    struct stat written, searched;
+    return SameIgnoringCase(name, path.names.back().c_str()) && stat(folder.c_str(), &written) == 0 &&
+           stat(HostParent(path).c_str(), &searched) == 0 && written.st_dev == searched.st_dev &&
+           written.st_ino == searched.st_ino;
+}
 
 std::string HostParent(const DosPath& path) {
     return Join(RootOf(path.drive), path.names, path.names.empty() ? 0 : path.names.size() - 1);

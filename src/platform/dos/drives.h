@@ -49,8 +49,15 @@ struct DosPath {
 // current directory, `.` and `..`) on the drives; empty when it names a drive
 // that is not mapped. A name that does not exist with its exact letters is
 // looked up without regard to case; one that does not exist at all is kept.
+// Where no name is found, the names after it that backslashes separate are
+// tried as part of it: a host name may hold a backslash (C:\tmp\a\b finds
+// the folder "a\b" in /tmp when there is no "a").
 std::optional<DosPath> ResolvePath(const std::string& path);
 std::string HostPath(const DosPath& path);
+// Whether a file written at `hostPath` (the name that an open creating it
+// makes, its symlinks followed) is one that the lookup of `path` can find: in
+// the folder of path's last name, with the same letters apart from case.
+bool WouldBeFoundAs(const std::string& hostPath, const DosPath& path);
 // The folder that holds the path's last name (the drive's root for the root).
 std::string HostParent(const DosPath& path);
 // As DOS prints it: "C:\" or "C:\home\user".

@@ -28,6 +28,7 @@ struct OpenedFile {
     std::string text;    // bytes read ahead from a text file
     size_t position = 0;
     bool atEnd = false;
+    int writeRefusal = 0;  // why a record file open for reading only is not open for writing
 };
 
 OpenedFile file;
@@ -190,7 +191,8 @@ void OpenRecords(const std::string& name, int recordSize, Open open) {
 OpenFile OpenFileKind() { return file.kind; }
 
 void OpenRecordFile(const std::string& name, int recordSize) {
-    OpenRecords(name, recordSize, [](const DosPath& path) {
+    int refusal = 0;
+    OpenRecords(name, recordSize, [&refusal](const DosPath& path) {
         const std::string hostPath = HostPath(path);
         // Read-write; when that is refused, write-only; then read-only, so
         // that a file that may only be read can still be loaded.
@@ -198,12 +200,18 @@ void OpenRecordFile(const std::string& name, int recordSize) {
         int descriptor = OpenOrCreate(hostPath, O_RDWR, dangling);
         const int firstError = errno;
         if (descriptor < 0 && IsRefusal(firstError)) descriptor = OpenOrCreate(hostPath, O_WRONLY, dangling);
-        if (descriptor < 0 && IsRefusal(firstError)) descriptor = OpenWithoutBlocking(hostPath, O_RDONLY);
+        if (descriptor < 0 && IsRefusal(firstError)) {
+            descriptor = OpenWithoutBlocking(hostPath, O_RDONLY);
+            refusal = firstError;
+        }
         if (descriptor < 0 && dangling) Fail(FailureKind::PathFileAccessError);
         // The first refusal is the one the user is told of.
         if (descriptor < 0) errno = firstError;
         return descriptor;
     });
+    // A write then fails for the reason the file was not opened for writing (a
+    // read-only file system, say), not for the descriptor that only reads.
+    file.writeRefusal = refusal;
 }
 
 void CreateRecordFile(const std::string& name, int recordSize) {
@@ -235,23 +243,27 @@ void ReadRecord(int recordNumber) {
 void WriteRecord(int recordNumber) {
     RequireRecordFile();
     const off_t offset = RecordOffset(recordNumber);
-    const size_t size = file.record.size();
     struct stat info;
     if (fstat(file.descriptor, &info) != 0) FailFromHost(HostCall::WriteRecord, errno);
     const off_t oldSize = info.st_size;
+    // Past the end of a short file the records between are written blank, as
+    // an empty entry is, rather than left to read as zero bytes.
+    const off_t start = std::min(offset, oldSize);
+    const std::string bytes = std::string(static_cast<size_t>(offset - start), ' ') + file.record;
     // The blocks first, so that a full disk is found before a byte changes;
     // file systems without preallocation fall back on the undo below.
-    int error = Preallocate(offset, size);
+    int error = Preallocate(start, bytes.size());
     std::string before;
     if (error == 0) {
-        before = BytesAt(offset, size, oldSize);
-        error = WriteAllAt(file.descriptor, file.record, offset);
-        if (error != 0) PutBack(before, offset, oldSize);
+        before = BytesAt(start, bytes.size(), oldSize);
+        error = WriteAllAt(file.descriptor, bytes, start);
+        if (error != 0) PutBack(before, start, oldSize);
     }
     if (error == 0) return;
+    if (error == EBADF && file.writeRefusal != 0) error = file.writeRefusal;
     const FailureKind kind = HostFailure(HostCall::WriteRecord, error);
     if (kind == FailureKind::DiskFull) CloseFile();
-    Fail(kind);
+    throw Failure(kind, error);
 }
 
 std::string RecordField(int offset, int width) {

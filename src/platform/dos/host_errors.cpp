@@ -57,5 +57,13 @@ FailureKind HostFailure(HostCall call, int error, bool directoryMissing) {
 }
 
 void FailFromHost(HostCall call, int error, bool directoryMissing) {
-    Fail(HostFailure(call, error, directoryMissing));
+    throw Failure(HostFailure(call, error, directoryMissing), error);
+}
+
+std::string FailureReason(const Failure& failure) {
+    switch (failure.HostError()) {
+    case EROFS: return "Read-only file system";
+    case EPIPE: return "Broken pipe";
+    default: return FailureKindName(failure.Kind());
+    }
 }

@@ -4,6 +4,8 @@
 // permission for a file.
 #pragma once
 
+#include <string>
+
 #include "platform/failure.h"
 
 enum class HostCall {
@@ -28,4 +30,11 @@ bool IsNoRoom(int error);
 // `directoryMissing` tells apart the two meanings of ENOENT on an open: the
 // file or the folder it should be in.
 FailureKind HostFailure(HostCall call, int error, bool directoryMissing = false);
+// Throws the kind with the host's error kept.
 [[noreturn]] void FailFromHost(HostCall call, int error, bool directoryMissing = false);
+
+// Why, as a message of a command-line option says it: the kind's name, but the
+// host's own words where the kind stands for a cause the user must tell apart
+// to mend it (a read-only file system is no missing permission, a closed pipe
+// no fault of a file).
+std::string FailureReason(const Failure& failure);

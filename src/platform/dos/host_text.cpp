@@ -4,35 +4,39 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "platform/dos/host_errors.h"
 #include "platform/retry.h"
+#include "platform/terminal/tty.h"
 #include "platform/write_all.h"
 
 namespace {
 
 constexpr size_t CHUNK = 65536;
 
-std::string ReadAll(int descriptor) {
+std::string ReadAll(int descriptor, size_t limit) {
     std::string text;
     char chunk[CHUNK];
-    for (;;) {
-        const ssize_t count = RetryOnInterrupt([&] { return read(descriptor, chunk, sizeof chunk); });
+    while (text.size() <= limit) {
+        const size_t wanted = std::min(sizeof chunk, limit + 1 - text.size());
+        const ssize_t count = RetryOnInterrupt([&] { return read(descriptor, chunk, wanted); });
         if (count < 0) FailFromHost(HostCall::HostText, errno);
-        if (count == 0) return text;
+        if (count == 0) break;
         text.append(chunk, static_cast<size_t>(count));
     }
+    return text;
 }
 
 }  // namespace
 
-std::string ReadHostText(const std::string& path) {
-    if (path == "-") return ReadAll(STDIN_FILENO);
+std::string ReadHostText(const std::string& path, size_t limit) {
+    if (path == "-") return ReadAll(STDIN_FILENO, limit);
     const int descriptor = RetryOnInterrupt([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
     if (descriptor < 0) FailFromHost(HostCall::HostText, errno);
     try {
-        std::string text = ReadAll(descriptor);
+        std::string text = ReadAll(descriptor, limit);
         close(descriptor);
         return text;
     } catch (...) {
@@ -61,3 +65,7 @@ bool SameHostFile(const std::string& one, const std::string& other) {
 }
 
 void WriteStandardError(std::string_view text) { (void)WriteAll(STDERR_FILENO, text); }
+
+std::string MessageName(std::string_view name, Quotes quotes) {
+    return ShellQuoted(name, LocaleIsUtf8() ? HighBytes::Utf8 : HighBytes::Escaped, quotes);
+}

@@ -5,8 +5,12 @@
 #include <string>
 #include <string_view>
 
-// The whole of a file, or of standard input for "-"; throws Failure.
-std::string ReadHostText(const std::string& path);
+#include "platform/dos/quoted_names.h"
+
+// The whole of a file, or of standard input for "-", when it holds at most
+// `limit` bytes; of a longer one the first limit + 1, so that the caller
+// knows without reading on (an endless input never ends). Throws Failure.
+std::string ReadHostText(const std::string& path, size_t limit);
 // Replaces a file's content (creating it), or writes standard output for "-";
 // throws Failure when not every byte got there.
 void WriteHostText(const std::string& path, std::string_view text);
@@ -14,3 +18,6 @@ void WriteHostText(const std::string& path, std::string_view text);
 bool SameHostFile(const std::string& one, const std::string& other);
 // Best effort: a message that cannot be written has nowhere else to go.
 void WriteStandardError(std::string_view text);
+// A name as a message on standard error shows it: quoted (ShellQuoted), the
+// bytes from 128 up as the user's locale takes them.
+std::string MessageName(std::string_view name, Quotes quotes = Quotes::WhenNeeded);

@@ -277,10 +277,12 @@ TerminalSize TtyTerminal::Size() {
     return TerminalSize{};  // a terminal that does not know its size: assume it fits
 }
 
-bool TtyTerminal::Utf8() {
+bool LocaleIsUtf8() {
     std::string_view codeset = LocaleCodeset();
     return codeset == "UTF-8" || codeset == "utf8";
 }
+
+bool TtyTerminal::Utf8() { return LocaleIsUtf8(); }
 
 TerminalProfile TtyTerminal::Profile() {
     static const TerminalProfile profile = [] {

@@ -37,6 +37,9 @@ public:
 
 // Both standard input and standard output are terminals.
 bool StandardStreamsAreTerminal();
+// The user's locale takes UTF-8: how the terminal, and a message on standard
+// error, show bytes from 128 up.
+bool LocaleIsUtf8();
 // Saves the terminal's settings as found, makes the wake-up pipe and takes the
 // terminal: raw mode, key modes on, cursor hidden. False when the settings
 // cannot be read.

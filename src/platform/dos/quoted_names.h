@@ -1,0 +1,24 @@
+// Names in messages, quoted as coreutils quotes them (the shell-escape style
+// of ls): a name the shell would read as it stands stays bare; any other goes
+// in single quotes, and each byte a terminal would act on, or that is no
+// character, stands outside them as $'\ooo' ($'\n' and its kin for the usual
+// controls). So no name re-programs the terminal or hides what it holds, and
+// pasted into a shell the quoted name names the file again.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What the bytes from 128 up are where the message is shown.
+enum class HighBytes {
+    Escaped,    // no character set is known: each is escaped
+    Utf8,       // strict UTF-8 characters stand, C1 controls and broken bytes are escaped
+    Printable,  // code page 437 on the screen: each is a character of its own
+};
+
+enum class Quotes {
+    WhenNeeded,  // "NAME: reason"
+    Always,      // a name within a sentence: "extra operand 'NAME'"
+};
+
+std::string ShellQuoted(std::string_view name, HighBytes high, Quotes quotes = Quotes::WhenNeeded);
