@@ -9,6 +9,8 @@ Usage: test_menu_text.py MENU_BINARY
 """
 import fcntl
 import os
+import shutil
+import signal
 import stat
 import struct
 import subprocess
@@ -97,6 +99,16 @@ class MenuFolder(unittest.TestCase):
         return done
 
 
+def in_mount_namespace(script, *args):
+    """A shell script in a mount namespace of its own (as root; otherwise in a
+    user namespace too), so that what it mounts goes with it."""
+    unshare = shutil.which("unshare")
+    assert unshare, "unshare (util-linux) is needed for the mount tests"
+    user = [] if os.geteuid() == 0 else ["--user", "--map-root-user"]
+    return subprocess.run([unshare, *user, "--mount", "--propagation", "private", "sh", "-c", script, "sh", *args],
+                          stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
+
+
 class RoundTrip(MenuFolder):
     def test_hostile_file_comes_back_byte_for_byte(self):
         original = hostile_menu()
@@ -123,6 +135,14 @@ class RoundTrip(MenuFolder):
         os.remove(self.menu)
         self.import_ok("-", input=text)
         self.assertEqual(self.read(), short + b" " * (MENU_BYTES - len(short)))
+
+    def test_blank_menu_comes_back(self):
+        self.write("MENU.ZEL", blank_records(50))
+        text = self.export_text()
+        self.assertIn(b"\n[1]\nname      =\ncommand   =\ndirectory =\n", text)
+        os.remove(self.menu)
+        self.import_ok("-", input=text)
+        self.assertEqual(self.read(), blank_records(50))
 
     def test_standard_input_and_output(self):
         done = self.import_ok("-", input="[3]\nname = Three\ncommand = x\r\n".encode())
@@ -194,6 +214,8 @@ class Refusals(MenuFolder):
          "broken escape: a byte is {HH}, two hex digits, and { itself is {{"),
         (b"[1]\nname = caf\xe9\n", 2, "invalid UTF-8"),
         (b"[1]\nname = \xe2\x82\xac\n", 2, "U+20AC is not a character of code page 437"),
+        (b"\xef\xbb\xbf[1]\nname = x\n", 1,
+         "the text begins with a UTF-8 byte-order mark (EF BB BF); save it without one"),
     ]
 
     def test_bad_text_is_refused_and_nothing_written(self):
@@ -215,6 +237,90 @@ class Refusals(MenuFolder):
         self.assertEqual(done.returncode, 1)
         self.assertEqual(done.stderr, b"menu: (standard input):2: entry number 0 is outside 1 to 50\n")
         self.assertEqual(os.listdir(self.dir), [])
+
+    NO_ENTRY = b"no entry header [n] in the text, so nothing to import (a text of \"[1]\" alone blanks the menu)\n"
+
+    def test_a_text_without_an_entry_blanks_nothing(self):
+        # A failed `ssh host cat menu.txt | menu --import -` gives an empty text,
+        # or one of comments only.
+        original = hostile_menu()
+        for text in (b"", b"\n\n", b"# ZEL-MENU entries\n# nothing else\n"):
+            with self.subTest(text=text):
+                self.write("MENU.ZEL", original)
+                os.utime(self.menu, ns=(1_000_000_000, 1_000_000_000))
+                done = self.run_menu("--import", "-", input=text)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr, b"menu: (standard input): " + self.NO_ENTRY)
+                self.assertEqual(self.read(), original)
+                self.assertEqual(os.stat(self.menu).st_mtime_ns, 1_000_000_000, "not even opened for writing")
+        os.remove(self.menu)
+        done = self.run_menu("--import", "/dev/null")
+        self.assertEqual((done.returncode, done.stderr), (1, b"menu: /dev/null: " + self.NO_ENTRY))
+        self.assertEqual(os.listdir(self.dir), [])
+
+    def test_a_menu_is_blanked_on_purpose_by_one_empty_entry(self):
+        self.write("MENU.ZEL", hostile_menu())
+        self.import_ok("-", input=b"[1]\n")
+        self.assertEqual(self.read(), blank_records(50) + hostile_menu()[MENU_BYTES:])
+
+    def test_an_endless_input_stops_at_the_bound(self):
+        self.write("MENU.ZEL", hostile_menu())
+        too_long = b"longer than 1 MiB, which no menu's text comes near (50 entries take about 50 KB)\n"
+        done = self.run_menu("--import", "/dev/zero")
+        self.assertEqual((done.returncode, done.stderr), (1, b"menu: /dev/zero: " + too_long))
+        yes = subprocess.Popen(["yes"], stdout=subprocess.PIPE)
+        try:
+            done = subprocess.run([BINARY, "--import", "-"], cwd=self.dir, stdin=yes.stdout,
+                                  stdout=subprocess.PIPE, stderr=subprocess.PIPE, timeout=20)
+        finally:
+            yes.kill()
+            yes.wait()
+            yes.stdout.close()
+        self.assertEqual((done.returncode, done.stderr), (1, b"menu: (standard input): " + too_long))
+        self.assertEqual(self.read(), hostile_menu())
+
+    def test_names_in_messages_are_quoted_with_their_control_bytes_escaped(self):
+        self.write("MENU.ZEL", hostile_menu())
+        cases = [
+            (["--import", "\x1b]0;owned\x07.txt"], b"menu: $'\\033'']0;owned'$'\\a''.txt': File not found\n"),
+            (["--import", "my menu.txt"], b"menu: 'my menu.txt': File not found\n"),
+            (["--export", "no\x1b[2Jdir/out.txt"], b"menu: 'no'$'\\033''[2Jdir/out.txt': File not found\n"),
+            (["--import", "plain.txt"], b"menu: plain.txt: File not found\n"),
+        ]
+        for words, expected in cases:
+            with self.subTest(words=words):
+                done = self.run_menu(*words)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr, expected)
+        self.write("bad\x1b[31m.txt", b"[0]\n")
+        done = self.run_menu("--import", "bad\x1b[31m.txt")
+        self.assertEqual(done.stderr, b"menu: 'bad'$'\\033''[31m.txt':1: entry number 0 is outside 1 to 50\n")
+
+    def test_a_closed_pipe_is_named(self):
+        # With SIGPIPE ignored, as a caller may leave it, the write fails with EPIPE.
+        self.write("MENU.ZEL", hostile_menu())
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            done = subprocess.run([BINARY, "--export"], cwd=self.dir, stdin=subprocess.DEVNULL, stdout=writer,
+                                  stderr=subprocess.PIPE, timeout=20, restore_signals=False,
+                                  preexec_fn=lambda: signal.signal(signal.SIGPIPE, signal.SIG_IGN))
+        finally:
+            os.close(writer)
+        self.assertEqual((done.returncode, done.stderr), (1, b"menu: (standard output): Broken pipe\n"))
+
+    def test_a_read_only_file_system_is_named(self):
+        # A tmpfs of its own with a menu on it, remounted read-only.
+        self.write("MENU.ZEL", hostile_menu())
+        script = ('mount -t tmpfs -o size=64k tmpfs "$1" && cp "$2" "$1/MENU.ZEL" && mount -o remount,ro "$1" && '
+                  'cd "$1" && { printf "[1]\\nname = x\\n" | "$3" --import -; echo "import $?"; '
+                  '"$3" --export out.txt; echo "export $?"; cmp -s MENU.ZEL "$2" && echo same; }')
+        disk = self.path("disk")
+        os.mkdir(disk)
+        done = in_mount_namespace(script, disk, self.menu, BINARY)
+        self.assertEqual(done.stdout, b"import 1\nexport 1\nsame\n", done.stderr)
+        self.assertEqual(done.stderr, b"menu: MENU.ZEL: Read-only file system\n"
+                                      b"menu: out.txt: Read-only file system\n")
 
     def test_export_without_a_menu_says_so(self):
         for words in (["--export"], ["--export", "out.txt"]):
@@ -263,6 +369,33 @@ class Refusals(MenuFolder):
                 self.assertEqual(done.returncode, 1)
                 self.assertEqual(done.stderr, b"menu: " + name.encode() + b": is MENU.ZEL itself; the text would replace the menu\n")
                 self.assertEqual(self.read(), hostile_menu())
+
+    def test_export_over_the_menu_file_in_any_letter_case_is_refused(self):
+        # The menu finds menu.zel whatever its letter case; the next start takes
+        # MENU.ZEL beside it, or any case of it where there is none.
+        lower = self.path("menu.zel")
+        self.write("menu.zel", hostile_menu())
+        os.mkdir(self.path("sub"))
+        os.symlink("../menu.zel", self.path("sub/linked"))
+        os.link(lower, self.path("sub/hard"))
+        os.symlink("../Menu.Zel", self.path("sub/dangling"))
+        itself = b"is MENU.ZEL itself; the text would replace the menu\n"
+        next_start = b"would be taken for MENU.ZEL at the next start; write the text under another name\n"
+        cases = [("menu.zel", itself), ("MENU.ZEL", next_start), ("Menu.Zel", next_start),
+                 ("./mEnU.zEl", next_start), (self.path("MENU.zel"), next_start), ("sub/../MENU.ZEL", next_start),
+                 ("sub/linked", itself), ("sub/hard", itself), ("sub/dangling", next_start)]
+        for name, why in cases:
+            with self.subTest(name=name):
+                before = sorted(os.listdir(self.dir))
+                done = self.run_menu("--export", name)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr, b"menu: " + name.encode() + b": " + why)
+                self.assertEqual(sorted(os.listdir(self.dir)), before, "nothing written beside it")
+                self.assertEqual(self.read("menu.zel"), hostile_menu())
+        # Elsewhere the name is only a name.
+        done = self.run_menu("--export", "sub/MENU.ZEL")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(self.read("sub/MENU.ZEL"), self.export_text())
 
     def test_export_to_a_folder_fails(self):
         self.write("MENU.ZEL", hostile_menu())

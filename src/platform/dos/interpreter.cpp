@@ -13,6 +13,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/host_errors.h"
 #include "platform/dos/host_files.h"
+#include "platform/dos/quoted_names.h"
 #include "platform/failure.h"
 #include "platform/host.h"
 #include "platform/retry.h"
@@ -200,7 +201,8 @@ void Type(const std::string& name, Output& output) {
     if (file < 0) {
         // Whatever is there but cannot be opened (a socket, say) is refused.
         const bool missing = error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
-        Complain(missing ? FILE_NOT_FOUND + name : ACCESS_DENIED);
+        Complain(missing ? FILE_NOT_FOUND + ShellQuoted(name, HighBytes::Printable, Quotes::WhenUnprintable)
+                         : ACCESS_DENIED);
         return;
     }
     if (!IsRegularFile(file)) {

@@ -52,11 +52,13 @@ std::string Escape(uint8_t byte) {
             static_cast<char>('0' + (byte & 7))};
 }
 
-bool NeedsQuotes(std::string_view name, HighBytes high) {
-    if (name.empty()) return true;
+bool NeedsQuotes(std::string_view name, HighBytes high, Quotes quotes) {
+    if (quotes == Quotes::Always) return true;
+    const bool shell = quotes == Quotes::WhenNeeded;
+    if (name.empty()) return shell;
     for (size_t i = 0; i < name.size();) {
         const size_t length = PrintableLength(name.substr(i), high);
-        if (length == 0 || ShellSpecial(name[i], i, name.size())) return true;
+        if (length == 0 || (shell && ShellSpecial(name[i], i, name.size()))) return true;
         i += length;
     }
     return false;
@@ -65,7 +67,7 @@ bool NeedsQuotes(std::string_view name, HighBytes high) {
 }  // namespace
 
 std::string ShellQuoted(std::string_view name, HighBytes high, Quotes quotes) {
-    if (quotes == Quotes::WhenNeeded && !NeedsQuotes(name, high)) return std::string(name);
+    if (!NeedsQuotes(name, high, quotes)) return std::string(name);
     enum class Part { None, Quoted, Escapes };
     std::string text;
     Part open = Part::None;

@@ -17,8 +17,9 @@ enum class HighBytes {
 };
 
 enum class Quotes {
-    WhenNeeded,  // "NAME: reason"
-    Always,      // a name within a sentence: "extra operand 'NAME'"
+    WhenNeeded,       // "NAME: reason"
+    Always,           // a name within a sentence: "extra operand 'NAME'"
+    WhenUnprintable,  // on the DOS screen, where the shell's characters mean nothing
 };
 
 std::string ShellQuoted(std::string_view name, HighBytes high, Quotes quotes = Quotes::WhenNeeded);

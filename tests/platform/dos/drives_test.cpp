@@ -144,6 +144,72 @@ TEST_F(DriveRules, NamesThatDoNotExistAreKeptAsWritten) {
     EXPECT_FALSE(ResolvePath("E:\\x"));
 }
 
+// A Linux name may hold a backslash, which a DOS path writes as a separator:
+// where no name of that path is there, the names after it are tried as part of
+// it, so the directory's own DOS text (as CD prints it) finds it again.
+TEST_F(DriveRules, NamesHoldingABackslashAreFoundThroughTheirDosText) {
+    std::filesystem::create_directories(c + "/tmp/a\\b/in");
+    std::filesystem::create_directories(c + "/tmp/x\\y\\z");
+    std::filesystem::create_directories(c + "/both/a/b");
+    std::filesystem::create_directories(c + "/both/a\\b");
+    struct Case {
+        const char* path;
+        const char* directory;  // C's directory afterwards
+    };
+    const Case cases[] = {
+        {"\\tmp\\a\\b", "C:\\tmp\\a\\b"},
+        {"C:\\TMP\\A\\B\\IN", "C:\\tmp\\a\\b\\in"},  // letter case, and a name below it
+        {"/tmp/a\\b/in", "C:\\tmp\\a\\b\\in"},
+        {"\\tmp\\x\\y\\z", "C:\\tmp\\x\\y\\z"},      // two backslashes in one name
+        {"\\both\\a\\b", "C:\\both\\a\\b"},              // DOS's reading first: a, then b
+    };
+    for (const Case& test : cases) {
+        ChangeDirectory(test.path);
+        EXPECT_EQ(Text('C'), test.directory) << test.path;
+    }
+    ChangeDirectory("\\tmp\\a\\b");
+    EXPECT_EQ(HostWorkingDirectoryNow(), c + "/tmp/a\\b");
+    ChangeDirectory("\\both\\a\\b");
+    EXPECT_EQ(HostWorkingDirectoryNow(), c + "/both/a/b");
+    // A slash is never part of a name.
+    EXPECT_EQ(FailureOf([] { ChangeDirectory("\\tmp\\a/b"); }), FailureKind::PathNotFound);
+}
+
+// The names that a file written on the host would be found by, as the lookup
+// of MENU.ZEL finds its file: any letter case in the folder it looks in, and
+// through a symlink to such a name, existing or not.
+TEST_F(DriveRules, WouldBeFoundAsAnyLetterCaseInTheFolderLookedIn) {
+    std::filesystem::create_directories(c + "/menus/sub");
+    std::filesystem::create_directories(c + "/elsewhere");
+    ChangeDirectory("\\menus");
+    std::filesystem::create_directory_symlink(c + "/menus", c + "/elsewhere/same");
+    std::filesystem::create_symlink("Menu.Zel", c + "/elsewhere/dangling");  // into elsewhere: no
+    std::filesystem::create_symlink(c + "/menus/menu.ZEL", c + "/elsewhere/into");
+    std::filesystem::create_symlink("../../elsewhere/into", c + "/menus/sub/chain");
+    const std::optional<DosPath> menu = ResolvePath("MENU.ZEL");
+    ASSERT_TRUE(menu);
+    const struct {
+        std::string hostPath;
+        bool found;
+    } cases[] = {
+        {"MENU.ZEL", true},
+        {"menu.zel", true},
+        {"./Menu.Zel", true},
+        {c + "/menus/MENU.zel", true},
+        {c + "/elsewhere/same/mEnU.zEl", true},
+        {"sub/../MENU.ZEL", true},
+        {c + "/elsewhere/into", true},
+        {"sub/chain", true},
+        {c + "/elsewhere/dangling", false},
+        {"MENU.ZEL.txt", false},
+        {"MENU.ZE", false},
+        {"sub/MENU.ZEL", false},
+        {c + "/elsewhere/MENU.ZEL", false},
+        {"", false},
+    };
+    for (const auto& test : cases) EXPECT_EQ(WouldBeFoundAs(test.hostPath, *menu), test.found) << test.hostPath;
+}
+
 TEST_F(DriveRules, ACurrentDirectoryThatHasGoneFallsBackToTheRoot) {
     std::filesystem::create_directories(d + "/gone");
     ChangeDirectory("D:\\gone");

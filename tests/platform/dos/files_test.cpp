@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/dos/files.h"
+#include "platform/dos/host_errors.h"
 #include "support/small_disk.h"
 #include "system_fixture.h"
 
@@ -45,6 +46,9 @@ TEST_F(RecordFile, ACutRecordIsFilledWithZeros) {
     EXPECT_EQ(RecordField(0, 240), Zeros(240));
 }
 
+// The records between the old end and the one written are blank, as empty
+// entries are written, not zero bytes: in a menu they would list as entries
+// of 80 characters of value 0 each.
 TEST_F(RecordFile, WritingPastTheEndExtendsTheFile) {
     WriteFile(c + "/MENU.ZEL", std::string(480, 'x'));
     OpenRecordFile("MENU.ZEL", 240);
@@ -56,9 +60,31 @@ TEST_F(RecordFile, WritingPastTheEndExtendsTheFile) {
     const std::string file = ReadFile(c + "/MENU.ZEL");
     ASSERT_EQ(file.size(), 1200u);
     EXPECT_EQ(file.substr(0, 480), std::string(480, 'x'));
+    EXPECT_EQ(file.substr(480, 480), std::string(480, ' '));
     EXPECT_EQ(file.substr(960, 80), "first" + std::string(75, ' '));
     EXPECT_EQ(file.substr(1040, 80), std::string(80, 'L'));
     EXPECT_EQ(file.substr(1120, 80), std::string(80, ' '));
+}
+
+TEST_F(RecordFile, WritingPastTheEndOfACutRecordBlanksTheRestOfIt) {
+    struct Case {
+        size_t size;    // of the file before
+        int record;     // written with 240 'n'
+        size_t blanks;  // between the old end and the record
+    };
+    const Case cases[] = {{0, 1, 0}, {0, 3, 480}, {300, 3, 180}, {300, 2, 0}, {240, 2, 0}, {100, 1, 0}};
+    for (const Case& test : cases) {
+        WriteFile(c + "/MENU.ZEL", std::string(test.size, 'o'));
+        OpenRecordFile("MENU.ZEL", 240);
+        SetRecordField(0, 240, std::string(240, 'n'));
+        WriteRecord(test.record);
+        CloseFile();
+        const size_t offset = static_cast<size_t>(test.record - 1) * 240;
+        std::string expected = std::string(std::min(test.size, offset), 'o') + std::string(test.blanks, ' ');
+        expected += std::string(240, 'n');
+        if (test.size > expected.size()) expected += std::string(test.size - expected.size(), 'o');
+        EXPECT_EQ(ReadFile(c + "/MENU.ZEL"), expected) << test.size << " bytes, record " << test.record;
+    }
 }
 
 TEST_F(RecordFile, RewritingARecordKeepsTheRest) {
@@ -203,6 +229,42 @@ TEST_F(ImmutableFile, OpensForReadingOnlyAndRefusesWrites) {
     EXPECT_EQ(RecordField(0, 240), std::string(240, 'r'));
     EXPECT_EQ(FailureOf([] { WriteRecord(1); }), FailureKind::PermissionDenied);
     EXPECT_EQ(OpenFileKind(), OpenFile::Record);
+}
+
+// A file on a read-only file system opens for reading only, and a write
+// fails for the reason the file was not opened for writing: the file system,
+// no missing permission of the user's and no fault of the descriptor.
+class ReadOnlyFileSystem : public RecordFile {
+protected:
+    std::string disk;
+    void SetUp() override {
+        RecordFile::SetUp();
+        disk = c + "/disk";
+        std::filesystem::create_directories(disk);
+    }
+    void TearDown() override {
+        CloseFile();
+        small_disk::Unmount(disk);
+        RecordFile::TearDown();
+    }
+};
+
+TEST_F(ReadOnlyFileSystem, AWriteFailsWithTheFileSystemsOwnReason) {
+    ASSERT_EQ(small_disk::Mount(disk, 64), "") << "a tmpfs of its own is needed for this test";
+    WriteFile(disk + "/MENU.ZEL", std::string(480, 'r'));
+    ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    OpenRecordFile("DISK\\MENU.ZEL", 240);
+    ReadRecord(2);
+    EXPECT_EQ(RecordField(0, 240), std::string(240, 'r'));
+    try {
+        WriteRecord(1);
+        ADD_FAILURE() << "a record was written on a read-only file system";
+    } catch (const Failure& failure) {
+        EXPECT_EQ(failure.Kind(), FailureKind::PermissionDenied);
+        EXPECT_EQ(failure.HostError(), EROFS);
+        EXPECT_EQ(FailureReason(failure), "Read-only file system");
+    }
+    EXPECT_EQ(ReadFile(disk + "/MENU.ZEL"), std::string(480, 'r'));
 }
 
 // A record that does not fit on the disk: the failure says so, the file is

@@ -9,8 +9,9 @@
 namespace {
 
 // The kinds of the errors that no test can make a host produce (no memory, no
-// process slot, a quota, an I/O error, a read-only file system, a refused text
-// file or command). The others are tested where a real file system gives them:
+// process slot, a quota, an I/O error, a refused text file or command). The
+// others are tested where a real file system gives them (a read-only one in
+// files_test's ReadOnlyFileSystem):
 // a missing directory (drives_test's DriveRules table), a refused one
 // (ARefusedDirectoryIsAnAccessError), a missing file and folder (files_test's
 // text and record files), a folder as a record file, a full disk (FullDisk) and
@@ -48,6 +49,36 @@ TEST(HostErrors, EachOperationHasItsOwnKinds) {
         EXPECT_EQ(HostFailure(test.call, test.error, test.directoryMissing), test.kind)
             << static_cast<int>(test.call) << " errno " << test.error;
     }
+}
+
+// The messages of --export and --import say why in the kind's words, but in
+// the host's where the kind would hide what to mend.
+TEST(HostErrors, AReasonNamesAReadOnlyFileSystemAndAClosedPipe) {
+    struct Case {
+        HostCall call;
+        int error;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {HostCall::HostText, EROFS, "Read-only file system"},
+        {HostCall::HostText, EPIPE, "Broken pipe"},
+        {HostCall::WriteRecord, EROFS, "Read-only file system"},
+        {HostCall::OpenRecordFile, EROFS, "Read-only file system"},
+        {HostCall::HostText, EACCES, "Permission denied"},
+        {HostCall::HostText, ENOENT, "File not found"},
+        {HostCall::HostText, ENOSPC, "Disk full"},
+        {HostCall::HostText, EISDIR, "Path/File access error"},
+    };
+    for (const Case& test : cases) {
+        try {
+            FailFromHost(test.call, test.error);
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.HostError(), test.error);
+            EXPECT_EQ(FailureReason(failure), test.reason) << "errno " << test.error;
+        }
+    }
+    // A failure of the program's own has no host error and says its kind.
+    EXPECT_EQ(FailureReason(Failure(FailureKind::BadRecordNumber)), "Bad record number");
 }
 
 }  // namespace

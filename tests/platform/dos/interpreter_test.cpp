@@ -219,6 +219,8 @@ TEST_F(Interpreter, TypeComplaints) {
     const Case cases[] = {
         {"TYPE ZELMENU1.ANS", "File not found - ZELMENU1.ANS"},
         {"type \\nodir\\pic.ans", "File not found - \\nodir\\pic.ans"},
+        // What the console would obey in a name is shown, not obeyed.
+        {"TYPE A\x1b[2JB\b\bC", "File not found - 'A'$'\\033''[2JB'$'\\b\\b''C'"},
         {"TYPE", "Required parameter missing"},
         {"TYPE   ", "Required parameter missing"},
         {"TYPE FOLDER", "Access denied"},

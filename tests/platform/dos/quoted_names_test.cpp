@@ -15,7 +15,7 @@ struct Case {
 
 TEST(ShellQuoted, NamesAsCoreutilsQuotesThem) {
     constexpr HighBytes ESCAPED = HighBytes::Escaped, UTF8 = HighBytes::Utf8, CP437 = HighBytes::Printable;
-    constexpr Quotes BARE = Quotes::WhenNeeded, ALWAYS = Quotes::Always;
+    constexpr Quotes BARE = Quotes::WhenNeeded, ALWAYS = Quotes::Always, SCREEN = Quotes::WhenUnprintable;
     const Case cases[] = {
         {"menu.txt", UTF8, BARE, "menu.txt"},
         {"menu.txt", UTF8, ALWAYS, "'menu.txt'"},
@@ -49,6 +49,10 @@ TEST(ShellQuoted, NamesAsCoreutilsQuotesThem) {
         {"x\xff", UTF8, BARE, "'x'$'\\377'"},
         {"CAF\x90.TXT", CP437, BARE, "CAF\x90.TXT"},
         {"\x9b" "2J", CP437, BARE, "\x9b" "2J"},
+        // On the DOS screen only what the console would obey needs the quotes.
+        {"C:\\MY DOCS\\A&B.TXT", CP437, SCREEN, "C:\\MY DOCS\\A&B.TXT"},
+        {"", CP437, SCREEN, ""},
+        {"A\bB\x1b[2J", CP437, SCREEN, "'A'$'\\b''B'$'\\033''[2J'"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Visible(ShellQuoted(c.name, c.high, c.quotes)), Visible(c.shown)) << "name " << Visible(c.name);
