@@ -78,9 +78,7 @@ ParsedCommandLine ParseCommandLine(std::span<const KnownOption> table, const std
 
 namespace {
 
-std::string ExtraOperand(const std::string& operand) {
-    return "extra operand " + MessageName(operand, Quotes::Always);
-}
+std::string ExtraOperand(const std::string& operand) { return "extra operand " + MessageName(operand, Quotes::Always); }
 
 // What --export or --import asks for, with the file it names.
 MenuCommandLine TextCommandLine(const GivenOption& text, const std::vector<std::string>& operands) {

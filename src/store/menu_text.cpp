@@ -20,6 +20,12 @@ constexpr char HEADER[] =
     "# ZEL-MENU entries: the text form of MENU.ZEL, read back by menu --import.\n"
     "# Entries not listed are blank. {1B} is the byte 1B (hex), {{ is {.\n";
 
+// Refusals of the text as a whole.
+constexpr char NO_ENTRY[] =
+    "no entry header [n] in the text, so nothing to import (a text of \"[1]\" alone blanks the menu)";
+constexpr char TOO_LONG[] = "longer than 1 MiB, which no menu's text comes near (50 entries take about 50 KB)";
+constexpr char BYTE_ORDER_MARK[] = "the text begins with a UTF-8 byte-order mark (EF BB BF); save it without one";
+
 bool IsBlank(const MenuEntry& entry) { return entry.Name.empty() && entry.Command.empty() && entry.Directory.empty(); }
 
 std::string Hex(uint8_t byte) {
@@ -251,10 +257,8 @@ ImportedMenu ImportMenuText(std::string_view text) {
     const auto refused = [](int line, std::string reason) {
         return ImportedMenu{std::nullopt, TextProblem{line, std::move(reason)}, {}};
     };
-    if (text.size() > MENU_TEXT_LIMIT)
-        return refused(0, "longer than 1 MiB, which no menu's text comes near (50 entries take about 50 KB)");
-    if (text.substr(0, 3) == "\xEF\xBB\xBF")
-        return refused(1, "the text begins with a UTF-8 byte-order mark (EF BB BF); save it without one");
+    if (text.size() > MENU_TEXT_LIMIT) return refused(0, TOO_LONG);
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") return refused(1, BYTE_ORDER_MARK);
     Reader reader;
     int lineNumber = 0;
     std::u32string points;
@@ -276,6 +280,6 @@ ImportedMenu ImportMenuText(std::string_view text) {
         if (!error.empty()) return refused(lineNumber, error);
     }
     if (reader.entry == 0)
-        return refused(0, "no entry header [n] in the text, so nothing to import (a text of \"[1]\" alone blanks the menu)");
+        return refused(0, NO_ENTRY);
     return ImportedMenu{reader.records, std::nullopt, std::move(reader.warnings)};
 }

@@ -323,7 +323,8 @@ class Refusals(MenuFolder):
                                       b"menu: out.txt: Read-only file system\n")
 
     def test_export_without_a_menu_says_so(self):
-        for words in (["--export"], ["--export", "out.txt"]):
+        # Nor a text file of a name the next start would take for the menu.
+        for words in (["--export"], ["--export", "out.txt"], ["--export", "MENU.ZEL"], ["--export", "menu.zel"]):
             with self.subTest(words=words):
                 done = self.run_menu(*words)
                 self.assertEqual(done.returncode, 1)
