@@ -279,7 +279,6 @@ ImportedMenu ImportMenuText(std::string_view text) {
         }
         if (!error.empty()) return refused(lineNumber, error);
     }
-    if (reader.entry == 0)
-        return refused(0, NO_ENTRY);
+    if (reader.entry == 0) return refused(0, NO_ENTRY);
     return ImportedMenu{reader.records, std::nullopt, std::move(reader.warnings)};
 }
