@@ -11,9 +11,11 @@
 #include "core/program.h"
 #include "platform/dos/host_commands.h"
 #include "platform/dos/host_text.h"
+#include "platform/terminal/console_output.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/real_terminal_program.h"
 #include "platform/write_all.h"
+#include "screen/list_options.h"
 
 namespace {
 
@@ -40,5 +42,7 @@ int main(int argc, char** argv) {
     case MenuAction::RunMenu: break;
     }
     AllowMouse(commandLine.mouse);
+    KeepCursorShown(commandLine.cursor);
+    TheListOptions = ListOptions{commandLine.jump, commandLine.blanker};
     return RunOnTerminal(RunMenuProgram, &TheTerminalCommands());
 }

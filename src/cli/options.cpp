@@ -16,7 +16,29 @@ constexpr std::array MENU_OPTIONS = {
     KnownOption{"export", OptionArgument::Optional},
     KnownOption{"import", OptionArgument::Required},
     KnownOption{"no-mouse", OptionArgument::None},
+    KnownOption{"jump", OptionArgument::None},
+    KnownOption{"cursor", OptionArgument::None},
+    KnownOption{"no-blanker", OptionArgument::None},
 };
+
+// The options that switch one thing of the running menu on or off.
+struct MenuSwitch {
+    const char* name;
+    bool MenuCommandLine::*field;
+    bool value;
+};
+constexpr MenuSwitch MENU_SWITCHES[] = {
+    {"no-mouse", &MenuCommandLine::mouse, false},
+    {"jump", &MenuCommandLine::jump, true},
+    {"cursor", &MenuCommandLine::cursor, true},
+    {"no-blanker", &MenuCommandLine::blanker, false},
+};
+
+const MenuSwitch* SwitchNamed(const std::string& name) {
+    for (const MenuSwitch& option : MENU_SWITCHES)
+        if (name == option.name) return &option;
+    return nullptr;
+}
 
 // `word` is the option as typed, for the message.
 const KnownOption* FindOption(std::span<const KnownOption> table, const std::string& name, const std::string& word,
@@ -97,14 +119,14 @@ MenuCommandLine ReadMenuCommandLine(const std::vector<std::string>& words) {
     const ParsedCommandLine parsed = ParseCommandLine(MENU_OPTIONS, words);
     if (!parsed.error.empty()) return {MenuAction::UsageError, parsed.error, ""};
     std::vector<const GivenOption*> texts;
-    bool mouse = true;
+    MenuCommandLine menu{MenuAction::RunMenu, "", ""};
     for (const GivenOption& option : parsed.options) {
         if (option.name == "help" || option.name == "version") {
             if (!parsed.operands.empty()) return {MenuAction::UsageError, ExtraOperand(parsed.operands.front()), ""};
             return {option.name == "help" ? MenuAction::ShowHelp : MenuAction::ShowVersion, "", ""};
         }
-        if (option.name == "no-mouse") {
-            mouse = false;
+        if (const MenuSwitch* given = SwitchNamed(option.name)) {
+            menu.*given->field = given->value;
             continue;
         }
         texts.push_back(&option);
@@ -112,11 +134,11 @@ MenuCommandLine ReadMenuCommandLine(const std::vector<std::string>& words) {
     if (texts.size() > 1) return {MenuAction::UsageError, "only one of '--export' and '--import' may be given", ""};
     if (texts.size() == 1) return TextCommandLine(*texts.front(), parsed.operands);
     if (!parsed.operands.empty()) return {MenuAction::UsageError, ExtraOperand(parsed.operands.front()), ""};
-    return {MenuAction::RunMenu, "", "", mouse};
+    return menu;
 }
 
 std::string HelpText() {
-    return "Usage: menu [OPTION]\n"
+    return "Usage: menu [OPTION]...\n"
            "  or:  menu --export [FILE]\n"
            "  or:  menu --import FILE\n"
            "A full-screen program menu for the text console, in the manner of DOS: up to\n"
@@ -124,6 +146,10 @@ std::string HelpText() {
            "screen. Without options it starts the menu on the terminal.\n"
            "\n"
            "      --no-mouse       leave the mouse to the terminal: no clicks in the list\n"
+           "      --jump           a digit or a lower-case letter moves the bar (see below)\n"
+           "      --cursor         show the terminal's cursor on the highlighted name, for\n"
+           "                         screen readers and braille displays\n"
+           "      --no-blanker     never start the screen blanker\n"
            "      --help           display this help and exit\n"
            "      --version        output version information and exit\n"
            "      --export [FILE]  write MENU.ZEL as text to FILE, or to standard output\n"
@@ -137,6 +163,13 @@ std::string HelpText() {
            "  Enter                   run the highlighted entry\n"
            "  Ctrl+Enter, Ctrl+J      edit the highlighted entry\n"
            "  Esc                     leave the menu\n"
+           "  H K P M I Q G O         as Up, Left, Down, Right, PgUp, PgDn, Home, End\n"
+           "\n"
+           "With --jump, also:\n"
+           "  1 to 9                  the bar to that entry\n"
+           "  two digits in a second  the bar to that entry, 10 to 50\n"
+           "  a to z                  the bar to the next entry whose name begins with\n"
+           "                            that letter, in either case, round from the top\n"
            "\n"
            "The mouse in the list (unless --no-mouse):\n"
            "  click                   move the highlight bar to the entry\n"

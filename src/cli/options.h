@@ -40,6 +40,9 @@ struct MenuCommandLine {
     std::string error;  // for UsageError
     std::string file;   // for ExportText and ImportText; "-" is a standard stream
     bool mouse = true;  // the list takes clicks and the wheel; off with --no-mouse
+    bool jump = false;    // --jump: digits and lower-case letters move the bar
+    bool cursor = false;  // --cursor: the terminal's cursor shown on the bar's name
+    bool blanker = true;  // off with --no-blanker
 };
 
 MenuCommandLine ReadMenuCommandLine(const std::vector<std::string>& words);

@@ -66,12 +66,14 @@ void WriteValue(const std::string& value, int lineBreaks) {
     PrintMarkup(breaks);
 }
 
-void DrawEditor(const MenuEntry& entry) {
+// Returns the row of the instruction, the question the key wait answers.
+int DrawEditor(const MenuEntry& entry) {
     ClearScreen();
     SetColor(VALUE_COLOR);
     for (const char* line : HELP_LINES) WriteLine(line);
     WriteLine("");
     WriteLine("");
+    const int instructionRow = CursorRow();
     PrintMarkup(INSTRUCTION);
     WriteLine("");
     WriteLine("");
@@ -84,6 +86,7 @@ void DrawEditor(const MenuEntry& entry) {
     SetColor(HEADING_COLOR);
     WriteLine(DIRECTORY_HEADING);
     WriteValue(ValueCut(entry.Directory), 1);
+    return instructionRow;
 }
 
 // Only 1, 2, 3, Esc and Enter count; every other key, extended keys and
@@ -106,7 +109,10 @@ std::string AwaitEditorKey() {
 void EditEntry(int entry) {
     MenuEntry& item = MenuTable[entry];
     for (;;) {
-        DrawEditor(item);
+        const int instructionRow = DrawEditor(item);
+        // The shown cursor (--cursor) waits on the question, for screen
+        // readers and braille displays; at a prompt it follows the typing.
+        if (CursorKeptShown()) MoveCursor(instructionRow, 1);
         const std::string key = AwaitEditorKey();
         if (key == ESC_KEY || key == ENTER_KEY) {
             SaveEntry(entry);

@@ -13,7 +13,9 @@ constexpr int LastEntry = MENU_CAPACITY;  // the highest entry the window shows
 
 constexpr int LIST_ROWS = 17;
 // A row of the window is as wide as the bar: the number text and the name.
-constexpr int LIST_WIDTH = 3 + NAME_WIDTH;
+constexpr int NUMBER_WIDTH = 3;
+constexpr int LIST_WIDTH = NUMBER_WIDTH + NAME_WIDTH;
+constexpr int NAME_COLUMN = ListColumn + NUMBER_WIDTH;
 // The highest TopEntry: the window then ends with the last entry.
 constexpr int MAX_TOP_ENTRY = LastEntry - LIST_ROWS + 1;
 // The thumb runs one blank column to the right of the window.

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "core/clock_time.h"
 #include "core/shared_values.h"
@@ -16,7 +17,9 @@
 #include "render/markup.h"
 #include "render/width.h"
 #include "screen/blanker.h"
+#include "screen/jump.h"
 #include "screen/list_layout.h"
+#include "screen/list_options.h"
 #include "screen/list_view.h"
 #include "screen/menu_screen.h"
 #include "screen/run_entry.h"
@@ -26,6 +29,8 @@ namespace {
 
 // Without a key or a mouse report for this long, the screen blanker starts.
 constexpr int IDLE_SECONDS = 30;
+// With --no-blanker the wait sleeps until a key (or midnight) alone.
+constexpr float NO_DEADLINE = 1e9f;
 
 constexpr int BAR_FOREGROUND = 14;
 constexpr int BAR_BACKGROUND = 1;
@@ -74,7 +79,16 @@ DrawnBar DrawBar(int highlightRow) {
     const int thumbOffset = 1 + entry / 3;
     MoveCursor(ScreenRowOf(thumbOffset), THUMB_COLUMN);
     PrintMarkup(THUMB);
+    // Screen readers and braille displays follow the cursor (--cursor).
+    if (CursorKeptShown()) MoveCursor(ScreenRowOf(highlightRow), NAME_COLUMN);
     return DrawnBar{highlightRow, Shared.TopEntry, entry, MenuTable[entry].Name, thumbOffset};
+}
+
+// The window has moved under the bar's old row: that row is repainted with
+// what the new window shows there.
+void RepaintFromTheNewWindow(DrawnBar& bar) {
+    bar.repaintEntry = Shared.TopEntry + bar.row - 1;
+    bar.repaintName = MenuTable[bar.repaintEntry].Name;
 }
 
 // The movement rules of the key table, applied to the window and the bar's row.
@@ -88,10 +102,8 @@ void Move(KeyAction action, int& highlightRow, DrawnBar& bar) {
         break;
     case KeyAction::Home:
     case KeyAction::End:
-        // The old row is repainted with what the new window shows there.
         Shared.TopEntry = action == KeyAction::Home ? 1 : MAX_TOP_ENTRY;
-        bar.repaintEntry = Shared.TopEntry + highlightRow - 1;
-        bar.repaintName = MenuTable[bar.repaintEntry].Name;
+        RepaintFromTheNewWindow(bar);
         highlightRow = action == KeyAction::Home ? 1 : LIST_ROWS;
         break;
     case KeyAction::Up:
@@ -113,6 +125,15 @@ void Move(KeyAction action, int& highlightRow, DrawnBar& bar) {
     }
 }
 
+// The bar to `entry` (1 to 50) as Up and Down would take it there, one row
+// at a time: the window scrolls only as far as they would scroll it, an
+// entry above the window coming onto its first row, one below onto its last.
+void MoveBarTo(int entry, int& highlightRow, DrawnBar& bar) {
+    while (Shared.TopEntry - 1 + highlightRow < entry) Move(KeyAction::Down, highlightRow, bar);
+    while (Shared.TopEntry - 1 + highlightRow > entry) Move(KeyAction::Up, highlightRow, bar);
+    RepaintFromTheNewWindow(bar);
+}
+
 bool IdleTimeOver(long waitStart, long now) { return std::labs(now - waitStart) > Centiseconds(IDLE_SECONDS); }
 
 // The next key or mouse report (each counts for the idle time), or nothing when more than IDLE_SECONDS went
@@ -124,9 +145,10 @@ std::optional<ConsoleEvent> AwaitKey() {
     const float idleDeadline = SecondsFromCentiseconds(waitStart + Centiseconds(IDLE_SECONDS) + 1);
     for (;;) {
         const ConsoleEvent input = ReadInput();
-        if (IdleTimeOver(waitStart, Centiseconds(SecondsSinceMidnight()))) return std::nullopt;
+        if (TheListOptions.blanker && IdleTimeOver(waitStart, Centiseconds(SecondsSinceMidnight())))
+            return std::nullopt;
         if (input.mouse || !input.key.empty()) return input;
-        WaitForKey(idleDeadline);
+        WaitForKey(TheListOptions.blanker ? idleDeadline : NO_DEADLINE);
     }
 }
 
@@ -180,6 +202,7 @@ int SelectEntry() {
     const MouseReportsWhileTheListWaits mouse;
     int highlightRow = 1;
     LastPress lastPress;
+    std::optional<FirstDigit> firstDigit;  // --jump: the digit a second one may complete
     for (;;) {
         DrawnBar bar = DrawBar(highlightRow);
         for (;;) {
@@ -188,9 +211,11 @@ int SelectEntry() {
                 ScreenBlanker();
                 RebuildMenuScreen();
                 lastPress = {};
+                firstDigit.reset();
                 break;
             }
             std::optional<KeyAction> action;
+            const std::optional<FirstDigit> digitBefore = std::exchange(firstDigit, std::nullopt);
             if (awaited->mouse) {
                 // A click moves the bar as the keys do. A right click edits at
                 // once: the editor clears the screen before anything is sent.
@@ -204,6 +229,12 @@ int SelectEntry() {
                     highlightRow = *step.row;
                 else if (action)
                     Move(*action, highlightRow, bar);
+            } else if (TheListOptions.jump && IsJumpKey(awaited->key)) {
+                lastPress = {};
+                const JumpStep jump = JumpOf(awaited->key, digitBefore, Shared.TopEntry - 1 + highlightRow,
+                                             Centiseconds(SecondsSinceMidnight()), MenuTable);
+                firstDigit = jump.first;
+                if (jump.entry) MoveBarTo(*jump.entry, highlightRow, bar);
             } else {
                 lastPress = {};
                 action = ActionOf(awaited->key.back());

@@ -166,19 +166,38 @@ TEST(ReadMenuCommandLine, ExportAndImportNameTheirFile) {
     }
 }
 
-TEST(ReadMenuCommandLine, NoMouseLeavesTheMouseToTheTerminal) {
+TEST(ReadMenuCommandLine, SwitchesOfTheRunningMenu) {
+    struct Switches {
+        bool mouse = true;
+        bool jump = false;
+        bool cursor = false;
+        bool blanker = true;
+    };
     const struct {
         Words words;
         MenuAction action;
-        bool mouse;
+        Switches switches;
         std::string error;
     } cases[] = {
-        {{}, MenuAction::RunMenu, true, ""},
-        {{"--no-mouse"}, MenuAction::RunMenu, false, ""},
-        {{"--no"}, MenuAction::RunMenu, false, ""},
-        {{"--no-mouse", "--no-mouse"}, MenuAction::RunMenu, false, ""},
-        {{"--no-mouse=yes"}, MenuAction::UsageError, true, "option '--no-mouse' doesn't allow an argument"},
-        {{"--no-mouse", "x"}, MenuAction::UsageError, true, "extra operand 'x'"},
+        {{}, MenuAction::RunMenu, {}, ""},
+        {{"--no-mouse"}, MenuAction::RunMenu, {.mouse = false}, ""},
+        {{"--no-m"}, MenuAction::RunMenu, {.mouse = false}, ""},
+        {{"--no-mouse", "--no-mouse"}, MenuAction::RunMenu, {.mouse = false}, ""},
+        {{"--jump"}, MenuAction::RunMenu, {.jump = true}, ""},
+        {{"--j"}, MenuAction::RunMenu, {.jump = true}, ""},
+        {{"--cursor"}, MenuAction::RunMenu, {.cursor = true}, ""},
+        {{"--c"}, MenuAction::RunMenu, {.cursor = true}, ""},
+        {{"--no-blanker"}, MenuAction::RunMenu, {.blanker = false}, ""},
+        {{"--no-b"}, MenuAction::RunMenu, {.blanker = false}, ""},
+        {{"--cursor", "--no-blanker", "--jump", "--no-mouse"}, MenuAction::RunMenu, {false, true, true, false}, ""},
+        // Each switch changes its own field alone.
+        {{"--jump", "--cursor"}, MenuAction::RunMenu, {.jump = true, .cursor = true}, ""},
+        {{"--no"}, MenuAction::UsageError, {},
+         "option '--no' is ambiguous; possibilities: '--no-mouse' '--no-blanker'"},
+        {{"--no-mouse=yes"}, MenuAction::UsageError, {}, "option '--no-mouse' doesn't allow an argument"},
+        {{"--jump=yes"}, MenuAction::UsageError, {}, "option '--jump' doesn't allow an argument"},
+        {{"--no-mouse", "x"}, MenuAction::UsageError, {}, "extra operand 'x'"},
+        {{"--cursor", "x"}, MenuAction::UsageError, {}, "extra operand 'x'"},
     };
     for (const auto& c : cases) {
         const std::string line = Quoted(c.words);
@@ -186,7 +205,10 @@ TEST(ReadMenuCommandLine, NoMouseLeavesTheMouseToTheTerminal) {
         EXPECT_EQ(static_cast<int>(read.action), static_cast<int>(c.action)) << "words: " << line;
         EXPECT_EQ(read.error, c.error) << "words: " << line;
         if (read.action == MenuAction::RunMenu) {
-            EXPECT_EQ(read.mouse, c.mouse) << "words: " << line;
+            EXPECT_EQ(read.mouse, c.switches.mouse) << "words: " << line;
+            EXPECT_EQ(read.jump, c.switches.jump) << "words: " << line;
+            EXPECT_EQ(read.cursor, c.switches.cursor) << "words: " << line;
+            EXPECT_EQ(read.blanker, c.switches.blanker) << "words: " << line;
         }
     }
 }
@@ -220,9 +242,10 @@ TEST(UsageErrorText, IsOneLineAndTheHint) {
 
 TEST(HelpText, NamesTheOptionsKeysFilesStatusesAndTheManual) {
     const std::string help = HelpText();
-    EXPECT_EQ(help.rfind("Usage: menu [OPTION]\n", 0), 0u) << help;
+    EXPECT_EQ(help.rfind("Usage: menu [OPTION]...\n", 0), 0u) << help;
     for (const char* part :
-         {"--help", "--version", "--export [FILE]", "--import FILE", "--no-mouse", "double click", "right click", "Shift",
+         {"--help", "--version", "--export [FILE]", "--import FILE", "--no-mouse", "--jump", "--cursor",
+          "--no-blanker", "With --jump", "double click", "right click", "Shift",
           "Ctrl+Enter, Ctrl+J", "Esc", "Enter", "PgUp, PgDn", "Home, End", "MENU.ZEL",
           "ZELMENU1.ANS", "CD.DAT", "Exit status:", "  0 ", "  1 ", "  2 ", "128+n", "man menu"})
         EXPECT_NE(help.find(part), std::string::npos) << "missing " << part << " in:\n" << help;

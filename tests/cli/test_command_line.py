@@ -37,7 +37,7 @@ class CommandLine(unittest.TestCase):
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertEqual(done.stderr, b"")
                 text = done.stdout.decode()
-                self.assertTrue(text.startswith("Usage: menu [OPTION]\n"), text)
+                self.assertTrue(text.startswith("Usage: menu [OPTION]...\n"), text)
                 for part in ("--help", "--version", "Ctrl+J", "MENU.ZEL", "Exit status:", "man menu"):
                     self.assertIn(part, text)
 

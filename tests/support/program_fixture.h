@@ -15,8 +15,10 @@
 #include "core/program.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/system.h"
+#include "platform/terminal/console_output.h"
 #include "platform/terminal/keyboard.h"
 #include "render/width.h"
+#include "screen/list_options.h"
 #include "screen/list_view.h"
 #include "store/menu_store.h"
 #include "support/files.h"
@@ -85,6 +87,8 @@ protected:
         ChangeDirectory("C:\\" + start);
         host_->Use();
         AllowMouse(!noMouse);
+        KeepCursorShown(cursor);
+        TheListOptions = ListOptions{jump, !noBlanker};
         try {
             status = RunMenuProgram();
             return true;
@@ -96,6 +100,9 @@ protected:
     int status = -1;
     bool withDriveD = false;  // D: on a second folder, C:\DRIVE_D
     bool noMouse = false;     // as started with --no-mouse
+    bool jump = false;        // --jump
+    bool cursor = false;      // --cursor
+    bool noBlanker = false;   // --no-blanker
     fs::path root_;
 
 private:

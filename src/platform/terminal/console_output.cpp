@@ -21,3 +21,7 @@ int CursorColumn() { return CursorColumn(TheScreen()); }
 void WriteText(const std::string& text) { WriteText(TheScreen(), text); }
 
 void WriteLine(const std::string& text) { WriteLine(TheScreen(), text); }
+
+void KeepCursorShown(bool kept) { Console().cursorKept = kept; }
+
+bool CursorKeptShown() { return Console().cursorKept; }

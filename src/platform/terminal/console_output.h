@@ -17,3 +17,8 @@ int CursorRow();
 int CursorColumn();
 void WriteText(const std::string& text);
 void WriteLine(const std::string& text);
+// --cursor: the terminal's cursor stands visible at the console's cursor
+// whenever the program waits, not only while a line is typed, so that screen
+// readers and braille displays can follow it. Set when the console starts.
+void KeepCursorShown(bool kept);
+bool CursorKeptShown();

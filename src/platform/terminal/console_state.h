@@ -25,6 +25,7 @@ struct ConsoleState {
     std::vector<CursorReport> cursorReports;
     ShownScreen shown;         // what the terminal shows
     bool cursorShown = false;  // a line is being typed
+    bool cursorKept = false;   // shown at every wait (--cursor)
     bool sizeKnown = false;
     TerminalSize lastSize;
     bool noticeShown = false;  // the terminal is too small and shows the notice

@@ -51,6 +51,6 @@ void FlushScreen() {
     if (console.noticeShown || repaint) ForceRepaint(console.shown);
     console.noticeShown = false;
     // The request after the screen: a click can only mean what is shown.
-    const std::string bytes = RenderChanges(console.shown, screen, options, console.cursorShown) + mouseMode;
+    const std::string bytes = RenderChanges(console.shown, screen, options, console.cursorShown || console.cursorKept) + mouseMode;
     if (!bytes.empty()) terminal->Write(bytes);
 }

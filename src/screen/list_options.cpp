@@ -1,0 +1,3 @@
+#include "screen/list_options.h"
+
+ListOptions TheListOptions;
