@@ -121,4 +121,32 @@ TEST_F(BlankerTest, KeyWaitingWhenTheBlankerStartsEndsItBeforeTheFirstText) {
     EXPECT_GE(Host().clock.NowMs(), 60020);
 }
 
+// --no-blanker: however long the list waits (across midnight too, and after
+// an entry ran or was edited), no blanker starts and every key acts.
+TEST_F(BlankerTest, WithNoBlankerItNeverStartsAndTheKeyActs) {
+    const struct {
+        const char* what;
+        double start;
+        std::vector<std::pair<int64_t, std::string>> keys;  // each after the one before
+        int barRow;
+    } cases[] = {
+        {"forty seconds", TEN_O_CLOCK, {{40000, keys::Down}}, 4},
+        {"an hour", TEN_O_CLOCK, {{3600 * 1000, keys::Down}}, 4},
+        {"across midnight", 86390.0, {{15000, keys::Down}}, 4},
+        {"after an entry ran", TEN_O_CLOCK, {{100, keys::Down}, {100, keys::Enter}, {40000, keys::Down}}, 5},
+        {"after the editor", TEN_O_CLOCK, {{100, keys::CtrlEnter}, {100, keys::Esc}, {40000, keys::Down}}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewHost(c.start);
+        noBlanker = true;
+        WriteMenu({{"First", "true", "C:\\MENU"}, {"Second", "true", "C:\\MENU"}});
+        for (const auto& [afterMs, key] : c.keys) Keys().After(afterMs, key);
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(Sent().find("ZEL Menu"), std::string::npos) << "no blanker title";
+        ExpectBar(c.barRow, c.barRow == 4 ? "2. Second" : "3.");
+        EXPECT_TRUE(Keys().Finished()) << "every key read";
+    }
+}
+
 }  // namespace

@@ -45,6 +45,7 @@ protected:
         fs::current_path(home_);
         for (const fs::path& path : immutable_) SetImmutable(path, false);
         ResetSystem();
+        TheListOptions = {};
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }

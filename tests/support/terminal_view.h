@@ -7,6 +7,7 @@
 #include <vterm.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -173,3 +174,22 @@ private:
     bool erasePaints_ = true;
     int regionBottom_;  // the scroll region's last row
 };
+
+// The terminal's cursor after every byte a headless run sent: where, and
+// whether it shows, while the program waits for the key the script lacks.
+struct TerminalCursor {
+    int row;
+    int column;
+    bool visible;
+    bool operator==(const TerminalCursor&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const TerminalCursor& cursor) {
+    return out << "row " << cursor.row << " column " << cursor.column << (cursor.visible ? ", shown" : ", hidden");
+}
+
+inline TerminalCursor CursorAfterTheRun(const CapturingTerminal& terminal) {
+    TerminalView view;
+    view.Feed(terminal.written);
+    return {view.CursorRow(), view.CursorColumn(), view.CursorVisible()};
+}
