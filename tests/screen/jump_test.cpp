@@ -62,7 +62,8 @@ TEST(JumpOf, WhatADigitOrALetterNames) {
         std::optional<int> entry;
         std::optional<FirstDigit> firstAfter;
     } cases[] = {
-        {"a digit names its entry and may start a number", "2", {}, 1, TEN_O_CLOCK_CS, 2, FirstDigit{2, TEN_O_CLOCK_CS}},
+        {"a digit names its entry and may start a number", "2", {}, 1, TEN_O_CLOCK_CS, 2,
+         FirstDigit{2, TEN_O_CLOCK_CS}},
         {"a blank entry's digit names none but starts a number", "1", {}, 7, TEN_O_CLOCK_CS, {},
          FirstDigit{1, TEN_O_CLOCK_CS}},
         {"0 names none but starts a number", "0", {}, 7, TEN_O_CLOCK_CS, {}, FirstDigit{0, TEN_O_CLOCK_CS}},

@@ -51,6 +51,7 @@ void FlushScreen() {
     if (console.noticeShown || repaint) ForceRepaint(console.shown);
     console.noticeShown = false;
     // The request after the screen: a click can only mean what is shown.
-    const std::string bytes = RenderChanges(console.shown, screen, options, console.cursorShown || console.cursorKept) + mouseMode;
+    const bool showCursor = console.cursorShown || console.cursorKept;
+    const std::string bytes = RenderChanges(console.shown, screen, options, showCursor) + mouseMode;
     if (!bytes.empty()) terminal->Write(bytes);
 }
