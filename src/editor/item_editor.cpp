@@ -38,29 +38,48 @@ constexpr int VALUE_WIDTH = 70;  // command line and directory
 // A far deadline: the key wait sleeps until a key comes (or midnight passes).
 constexpr float NO_DEADLINE = 1e9f;
 
-struct Setting {
-    std::string key;
-    std::string answerHeading;
-    std::string MenuEntry::*field;
-};
-const Setting SETTINGS[] = {
-    {"1", "`51) Program Name: `8(Use <enter> alone to cancel)", &MenuEntry::Name},
-    {"2", "`52) Command Line: `8(Use <enter> alone to cancel)", &MenuEntry::Command},
-    {"3", "`53) Working Directory: `8(Use <enter> alone to cancel)", &MenuEntry::Directory},
-};
-
 // A name keeps 23 visible characters: its codes, counted in the whole text,
 // are added to the width, also those that fall behind the cut.
 std::string NameCut(const std::string& name) { return name.substr(0, NAME_WIDTH + CodeCharCount(name)); }
 
 std::string ValueCut(const std::string& value) { return value.substr(0, VALUE_WIDTH); }
 
-// The value goes through the markup apart from the line breaks after it, so
-// that a value cut behind a backtick cannot swallow a line break as the code
+// What the line editor takes for each setting: no more than is kept of it,
+// in the entry and in its field of the file.
+bool NameFits(const std::string& line) {
+    return line.size() == NameCut(line).size() && static_cast<int>(line.size()) <= MENU_FIELD_SIZE;
+}
+bool ValueFits(const std::string& line) { return static_cast<int>(line.size()) <= VALUE_WIDTH; }
+
+// A name is shown in its colours, as the list shows it. A command line or a
+// directory is shown as the bytes it holds, each as its symbol: a control
+// byte in it is seen, never obeyed, so the screen cannot show another
+// command than the one that runs.
+enum class Shown { InColours, AsItIs };
+
+struct Setting {
+    std::string key;
+    std::string answerHeading;
+    std::string MenuEntry::*field;
+    LineFits fits;
+};
+const Setting SETTINGS[] = {
+    {"1", "`51) Program Name: `8(Use <enter> alone to cancel)", &MenuEntry::Name, NameFits},
+    {"2", "`52) Command Line: `8(Use <enter> alone to cancel)", &MenuEntry::Command, ValueFits},
+    {"3", "`53) Working Directory: `8(Use <enter> alone to cancel)", &MenuEntry::Directory, ValueFits},
+};
+
+// The line breaks after a value go through the markup apart from it, so that
+// a name cut behind a backtick cannot swallow a line break as the code
 // character: the rows below always stand where they belong.
-void WriteValue(const std::string& value, int lineBreaks) {
+void WriteValue(const std::string& value, Shown shown, int lineBreaks) {
     SetColor(VALUE_COLOR);
-    PrintMarkup(VALUE_PREFIX + value);
+    if (shown == Shown::InColours) {
+        PrintMarkup(VALUE_PREFIX + value);
+    } else {
+        PrintMarkup(VALUE_PREFIX);
+        WriteSymbols(value);
+    }
     std::string breaks;
     for (int i = 0; i < lineBreaks; ++i) breaks += LineBreak;
     PrintMarkup(breaks);
@@ -79,13 +98,13 @@ int DrawEditor(const MenuEntry& entry) {
     WriteLine("");
     SetColor(HEADING_COLOR);
     PrintMarkup(NAME_HEADING + LineBreak);
-    WriteValue(NameCut(entry.Name), 2);
+    WriteValue(NameCut(entry.Name), Shown::InColours, 2);
     SetColor(HEADING_COLOR);
     WriteLine(COMMAND_HEADING);
-    WriteValue(ValueCut(entry.Command), 2);
+    WriteValue(ValueCut(entry.Command), Shown::AsItIs, 2);
     SetColor(HEADING_COLOR);
     WriteLine(DIRECTORY_HEADING);
-    WriteValue(ValueCut(entry.Directory), 1);
+    WriteValue(ValueCut(entry.Directory), Shown::AsItIs, 1);
     return instructionRow;
 }
 
@@ -125,7 +144,7 @@ void EditEntry(int entry) {
             PrintMarkup(setting.answerHeading + LineBreak);
             const std::string old = item.*setting.field;
             SetColor(ANSWER_COLOR);
-            const std::string answer = ReadLine(ANSWER_PROMPT);
+            const std::string answer = ReadLine(ANSWER_PROMPT, setting.fits);
             std::string& value = item.*setting.field;
             value = setting.field == &MenuEntry::Name ? NameCut(answer) : ValueCut(answer);
             // An empty answer keeps the old value; blanks are an answer.

@@ -144,7 +144,7 @@ std::optional<ConsoleEvent> AwaitKey() {
     const long waitStart = Centiseconds(SecondsSinceMidnight());
     const float idleDeadline = SecondsFromCentiseconds(waitStart + Centiseconds(IDLE_SECONDS) + 1);
     for (;;) {
-        const ConsoleEvent input = ReadInput();
+        const ConsoleEvent input = ReadListInput();
         if (TheListOptions.blanker && IdleTimeOver(waitStart, Centiseconds(SecondsSinceMidnight())))
             return std::nullopt;
         if (input.mouse || !input.key.empty()) return input;

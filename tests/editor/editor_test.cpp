@@ -76,9 +76,9 @@ TEST_F(EditorTest, AnswerRules) {
         {"codes before the letters count in the width",
          {"1", codes + Letters(30) + keys::Enter, Esc},
          {codes + Letters(23), OLD.Command, OLD.Directory}},
-        {"a code behind the cut widens it",
+        {"a code after 23 letters is still taken, the letters past them not",
          {"1", Letters(30) + "`4" + keys::Enter, Esc},
-         {Letters(25), OLD.Command, OLD.Directory}},
+         {Letters(23) + "`4", OLD.Command, OLD.Directory}},
         {"a command of 100 characters keeps 70",
          {"2", Letters(100) + keys::Enter, Enter},
          {OLD.Name, Letters(70), OLD.Directory}},
@@ -109,8 +109,9 @@ TEST_F(EditorTest, AnswerRules) {
     }
 }
 
-TEST_F(EditorTest, NameLongerThanTheFieldIsCutTo80Characters) {
-    // 40 codes and 30 letters: the answer keeps all 110 characters, the file 80.
+TEST_F(EditorTest, NameTakesNoMoreThanTheFieldKeeps) {
+    // 40 codes and 30 letters: the codes would leave room for the letters, but
+    // the file keeps 80 characters, so the line takes no letter.
     std::string codes;
     for (int i = 0; i < 40; ++i) codes += "`5";
     WriteMenu({OLD});

@@ -26,6 +26,8 @@ int64_t VirtualClock::MonotonicMs() { return nowMs_; }
 
 void VirtualClock::SleepMs(int64_t ms) {
     ++sleeps;
+    for (int64_t wake : wakes_)
+        if (wake > nowMs_ && wake < nowMs_ + ms) ms = wake - nowMs_;
     Advance(ms);
 }
 
@@ -95,6 +97,20 @@ void CapturingTerminal::Write(std::string_view bytes) {
     }
 }
 
+TerminalSize CapturingTerminal::Size() {
+    TerminalSize now = size;
+    for (const SizeChange& change : sizeChanges_)
+        if (change.atMs <= sizeClock_->NowMs()) now = change.to;
+    return now;
+}
+
+void CapturingTerminal::SizeFrom(const VirtualClock& clock, int64_t atMs, TerminalSize to) {
+    sizeClock_ = &clock;
+    auto later = std::find_if(sizeChanges_.begin(), sizeChanges_.end(),
+                              [&](const SizeChange& change) { return change.atMs > atMs; });
+    sizeChanges_.insert(later, SizeChange{atMs, to});
+}
+
 void CapturingTerminal::Release() {
     released = true;
     ++releases;
@@ -128,4 +144,10 @@ VirtualHost::VirtualHost(double startSecondsSinceMidnight) : clock(startSecondsS
 void VirtualHost::Use() {
     UseHost(Host{&terminal, &keyboard, &clock, &commands});
     ResetConsole();
+}
+
+void VirtualHost::ResizeAt(int64_t atMs, TerminalSize to) {
+    terminal.SizeFrom(clock, atMs, to);
+    keyboard.Insert(atMs, "");
+    clock.WakeAt(atMs);
 }

@@ -48,7 +48,11 @@ public:
     // The start time plus the virtual time gone by, wrapped at 86400, in hundredths.
     double LocalSecondsSinceMidnight() override;
     int64_t MonotonicMs() override;  // virtual milliseconds since the start
-    void SleepMs(int64_t ms) override;  // jumps ms ahead (nothing for ms <= 0)
+    // Jumps ms ahead (nothing for ms <= 0), or to the first wake-up on the way.
+    void SleepMs(int64_t ms) override;
+    // A signal at atMs that ends a sleep there, as the real clock's sleep ends
+    // on the wake-up of a signal handler.
+    void WakeAt(int64_t atMs) { wakes_.push_back(atMs); }
 
     // For tests and the keyboard: move virtual time on, or learn how it went.
     void Advance(int64_t ms);
@@ -58,6 +62,7 @@ public:
 private:
     double startSeconds_;
     int64_t nowMs_ = 0;
+    std::vector<int64_t> wakes_;
 };
 
 class ScriptedKeyboard : public Input {
@@ -106,7 +111,7 @@ private:
 class CapturingTerminal : public Terminal {
 public:
     void Write(std::string_view bytes) override;
-    TerminalSize Size() override { return size; }
+    TerminalSize Size() override;
     bool Utf8() override { return utf8; }
     TerminalProfile Profile() override { return profile; }
     void Release() override;
@@ -117,6 +122,9 @@ public:
     // scripting the report "CSI row;column R" on the keyboard, delayMs later.
     void AnswerCursorRequests(ScriptedKeyboard& keyboard, int row, int column, int64_t delayMs = 1);
     void StopAnsweringCursorRequests() { answerKeyboard_ = nullptr; }
+    // From atMs of the clock's time on, the terminal reports `to` instead of
+    // `size` (a later change over an earlier one).
+    void SizeFrom(const VirtualClock& clock, int64_t atMs, TerminalSize to);
 
     TerminalSize size;        // 25 x 80 unless a test sets it
     bool utf8 = true;
@@ -130,6 +138,12 @@ public:
     bool repaintRequested = false;  // TakeRepaintRequest gives it once
 
 private:
+    struct SizeChange {
+        int64_t atMs;
+        TerminalSize to;
+    };
+    const VirtualClock* sizeClock_ = nullptr;
+    std::vector<SizeChange> sizeChanges_;
     ScriptedKeyboard* answerKeyboard_ = nullptr;
     int answerRow_ = 1;
     int answerColumn_ = 1;
@@ -156,4 +170,8 @@ struct VirtualHost {
     // Makes this the console's host (UseHost) and starts the console afresh
     // (ResetConsole). The host must outlive its use.
     void Use();
+    // The terminal takes another size at atMs, and the program's waits wake
+    // then, as SIGWINCH wakes them: the wait for keys by an arrival of no
+    // bytes, a sleep on the clock alone by a wake-up.
+    void ResizeAt(int64_t atMs, TerminalSize to);
 };

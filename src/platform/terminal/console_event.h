@@ -11,4 +11,5 @@ struct ConsoleEvent {
     std::string key;                 // as ReadKey gives it
     std::optional<MouseEvent> mouse;
     int64_t atMs = 0;                // when a mouse report came, on the program's monotonic clock
+    bool unseen = false;             // an Esc typed while the notice stood
 };

@@ -25,3 +25,5 @@ void WriteLine(const std::string& text) { WriteLine(TheScreen(), text); }
 void KeepCursorShown(bool kept) { Console().cursorKept = kept; }
 
 bool CursorKeptShown() { return Console().cursorKept; }
+
+void WriteSymbols(const std::string& text) { WriteSymbols(TheScreen(), text); }

@@ -22,3 +22,5 @@ void WriteLine(const std::string& text);
 // readers and braille displays can follow it. Set when the console starts.
 void KeepCursorShown(bool kept);
 bool CursorKeptShown();
+// WriteText with control characters drawn as their symbols, never obeyed.
+void WriteSymbols(const std::string& text);

@@ -11,6 +11,9 @@ inline constexpr std::string_view CTRL_ENTER_KEY = "\n";
 inline constexpr std::string_view ESC_KEY = "\x1b";
 inline constexpr std::string_view BACKSPACE_KEY = "\b";
 inline constexpr std::string_view CTRL_C_KEY = "\x03";  // a key in raw mode, not a signal
+// A typed character that code page 437 lacks. No PC key: only the line editor
+// takes it, to refuse it with a beep; every other read drops it.
+inline constexpr std::string_view FOREIGN_CHARACTER_KEY{"\0\xff", 2};
 
 inline constexpr uint8_t SCAN_UP = 72;
 inline constexpr uint8_t SCAN_DOWN = 80;

@@ -5,7 +5,8 @@
 // A key is one character (Enter 13, Esc 27, Ctrl+Enter 10, Backspace 8,
 // letters and the rest of code page 437), or character 0 and a scan code for
 // a key that has none (cursor keys, Home, End, PgUp, PgDn, Insert, Delete,
-// the function keys, Alt with a letter or digit).
+// the function keys, Alt with a letter or digit). A typed character that code
+// page 437 lacks is FOREIGN_CHARACTER_KEY.
 #pragma once
 
 #include <cstdint>

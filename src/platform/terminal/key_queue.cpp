@@ -6,31 +6,53 @@
 
 #include "platform/host.h"
 #include "platform/terminal/console_state.h"
+#include "platform/terminal/key_codes.h"
+#include "platform/terminal/too_small_notice.h"
 
-ConsoleEvent TakeInputEvent() {
+namespace {
+
+bool Takes(const InputReader& reader, const ConsoleEvent& input) {
+    if (input.unseen && !reader.escapeAtNotice) return false;
+    return input.key != FOREIGN_CHARACTER_KEY || reader.foreignCharacters;
+}
+
+}  // namespace
+
+ConsoleEvent TakeInputEvent(InputReader reader) {
     ConsoleState& console = Console();
-    if (console.inputs.empty()) GatherInput();
-    if (console.inputs.empty()) return {};
-    ConsoleEvent input = std::move(console.inputs.front());
-    console.inputs.pop_front();
-    return input;
+    for (;;) {
+        if (console.inputs.empty()) {
+            GatherInput();
+        } else if (NoticeStands()) {
+            DropInputAtNotice();
+        }
+        if (console.inputs.empty()) return {};
+        ConsoleEvent input = std::move(console.inputs.front());
+        console.inputs.pop_front();
+        if (Takes(reader, input)) return input;
+    }
 }
 
 // Mouse reports keep their place among the keys. They are dropped when
-// nobody asked for them, and while the terminal shows the notice instead of
-// the screen they would point into.
+// nobody asked for them.
 void TakeInput(std::string_view bytes, int64_t nowMs) {
     ConsoleState& console = Console();
     DecodedInput decoded = DecodeInput(console.decoder, bytes, nowMs);
     size_t mouse = 0;
-    const bool mouseTaken = console.mouseWanted && !console.noticeShown;
     for (size_t k = 0; k <= decoded.keys.size(); ++k) {
         for (; mouse < decoded.mouse.size() && decoded.mouse[mouse].keysBefore == k; ++mouse)
-            if (mouseTaken) console.inputs.push_back(ConsoleEvent{"", decoded.mouse[mouse], nowMs});
+            if (console.mouseWanted) console.inputs.push_back(ConsoleEvent{"", decoded.mouse[mouse], nowMs, false});
         if (k < decoded.keys.size())
-            console.inputs.push_back(ConsoleEvent{std::move(decoded.keys[k]), std::nullopt, 0});
+            console.inputs.push_back(ConsoleEvent{std::move(decoded.keys[k]), std::nullopt, 0, false});
     }
     for (const CursorReport& report : decoded.reports) console.cursorReports.push_back(report);
+    if (NoticeStands()) DropInputAtNotice();
+}
+
+void DropInputAtNotice() {
+    std::deque<ConsoleEvent>& inputs = Console().inputs;
+    std::erase_if(inputs, [](const ConsoleEvent& input) { return input.key != ESC_KEY; });
+    for (ConsoleEvent& input : inputs) input.unseen = true;
 }
 
 void DropMouseReports() {
@@ -57,9 +79,9 @@ int64_t Shorter(int64_t a, int64_t b) {
 }
 
 // Whoever reads keys alone has no use for mouse reports.
-std::string TakeKey() {
+std::string TakeKey(InputReader reader) {
     for (;;) {
-        ConsoleEvent input = TakeInputEvent();
+        ConsoleEvent input = TakeInputEvent(reader);
         if (!input.mouse) return std::move(input.key);
     }
 }

@@ -101,6 +101,16 @@ Named FromFinals(std::string_view finals, const Named* keys, char final) {
     return at == std::string_view::npos ? Named::None : keys[at];
 }
 
+// A character of text, as opposed to a control code or one of the keys
+// kitty numbers in the private-use area.
+bool IsTypedCharacter(char32_t c) {
+    constexpr char32_t FIRST_AFTER_CONTROLS = 0xA0, PRIVATE_USE_FIRST = 0xE000, PRIVATE_USE_LAST = 0xF8FF;
+    constexpr char32_t SURROGATE_FIRST = 0xD800, SURROGATE_LAST = 0xDFFF, LAST_CHARACTER = 0x10FFFF;
+    if (c < FIRST_AFTER_CONTROLS || c > LAST_CHARACTER) return false;
+    if (c >= SURROGATE_FIRST && c <= SURROGATE_LAST) return false;
+    return c < PRIVATE_USE_FIRST || c > PRIVATE_USE_LAST;
+}
+
 }  // namespace
 
 // xterm's modifier parameter is 1 plus the bits Shift 1, Alt 2, Ctrl 4, Meta 8;
@@ -157,6 +167,7 @@ std::string CharacterKey(char32_t c, Modifiers modifiers) {
     if (c >= 1 && c < 32) return OneCharacter(static_cast<uint8_t>(c));
     if (c >= 32 && c < 127) return OneCharacter(static_cast<uint8_t>(c));
     if (std::optional<uint8_t> code = Cp437FromUnicode(c)) return OneCharacter(*code);
+    if (IsTypedCharacter(c)) return std::string(FOREIGN_CHARACTER_KEY);
     return {};
 }
 

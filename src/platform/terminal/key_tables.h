@@ -24,7 +24,8 @@ Modifiers FromParameter(int parameter, bool altPrefix);
 // The PC's code of a named key with these modifiers (Alt over Ctrl; Shift
 // gives the plain code): character 0 and the scan code; "" where it has none.
 std::string NamedKey(Named key, Modifiers modifiers);
-// The PC's code of a key reported by its character, or typed after an Esc.
+// The PC's code of a key reported by its character, or typed after an Esc;
+// FOREIGN_CHARACTER_KEY for a character of text that code page 437 lacks.
 std::string CharacterKey(char32_t c, Modifiers modifiers);
 // One byte that starts no sequence.
 std::string PlainByte(unsigned char byte);

@@ -16,7 +16,7 @@ std::string ReadKey() {
 }
 
 bool TakeBreakKey() {
-    GatherInput();
+    GatherInput();  // the notice's rule applied, as at every read
     std::deque<ConsoleEvent>& inputs = Console().inputs;
     const auto found = std::find_if(inputs.begin(), inputs.end(),
                                     [](const ConsoleEvent& input) { return input.key == CTRL_C_KEY; });
@@ -25,11 +25,19 @@ bool TakeBreakKey() {
     return true;
 }
 
-ConsoleEvent ReadInput() {
-    ConsoleEvent input = TakeInputEvent();
+namespace {
+
+ConsoleEvent ReadInputFor(InputReader reader) {
+    ConsoleEvent input = TakeInputEvent(reader);
     if (input.key.empty() && !input.mouse) FlushScreen();
     return input;
 }
+
+}  // namespace
+
+ConsoleEvent ReadInput() { return ReadInputFor({}); }
+
+ConsoleEvent ReadListInput() { return ReadInputFor(InputReader{.escapeAtNotice = true}); }
 
 void ReportMouse(bool on) {
     ConsoleState& console = Console();

@@ -14,7 +14,14 @@ bool TakeBreakKey();
 // What has come from the keyboard or the mouse, in the order it came; never
 // waits. Both empty when nothing is waiting. Mouse reports are there only
 // while they are asked for (ReportMouse).
+//
+// While the terminal is too small and shows its notice instead of the screen,
+// every read gives nothing of what is typed or clicked: nothing acts on what
+// the user cannot see.
 ConsoleEvent ReadInput();
+// ReadInput for the list, whose Esc still leaves while the notice stands: it
+// is how a user gets out.
+ConsoleEvent ReadListInput();
 // Mouse reports while `on`, unless the mouse is not allowed: the request (or
 // its end) goes out with the next output. Reports waiting are dropped when
 // they are no longer asked for. A hand-over of the terminal turns reporting

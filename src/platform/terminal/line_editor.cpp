@@ -20,7 +20,7 @@ constexpr int LONGEST_LINE = 255;
 // Waits without a time limit for the next key of the line editor.
 std::string NextLineKey() {
     for (;;) {
-        std::string key = TakeKey();
+        std::string key = TakeKey(InputReader{.foreignCharacters = true});
         if (!key.empty()) return key;
         FlushScreen();
         CurrentHost().input->WaitForInput(MsUntilDecision());
@@ -61,11 +61,17 @@ void ClearCell(ScreenModel& screen, Place cell) {
 
 bool IsLineCharacter(const std::string& key) { return key.size() == 1 && static_cast<unsigned char>(key[0]) >= 32; }
 
+// A character that would go beyond what the line may hold is refused: the
+// user hears it at once, instead of finding the end cut off after saving.
+bool Keeps(const std::string& longer, LineFits fits) {
+    return static_cast<int>(longer.size()) <= LONGEST_LINE && (fits == nullptr || fits(longer));
+}
+
 }  // namespace
 
 // The line is kept with the cell of each of its characters, so Backspace
 // finds the cell to clear even after the echo wrapped or scrolled.
-std::string ReadLine(const std::string& prompt) {
+std::string ReadLine(const std::string& prompt, LineFits fits) {
     ScreenModel& screen = TheScreen();
     WriteCharacters(screen, prompt);
     const CursorShownWhileTyping typing;
@@ -87,13 +93,15 @@ std::string ReadLine(const std::string& prompt) {
             line.clear();
             cells.clear();
             GoTo(screen, start);
+        } else if (key == FOREIGN_CHARACTER_KEY) {
+            Beep(screen);
         } else if (IsLineCharacter(key)) {
-            if (static_cast<int>(line.size()) >= LONGEST_LINE) {
+            if (!Keeps(line + key, fits)) {
                 Beep(screen);
                 continue;
             }
             const int scrollsBefore = screen.scrollsSinceFlush;
-            WriteText(screen, key);
+            WriteSymbols(screen, key);
             if (screen.scrollsSinceFlush != scrollsBefore) {
                 FollowScroll(start);
                 for (Place& cell : cells) FollowScroll(cell);

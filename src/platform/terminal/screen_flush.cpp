@@ -10,6 +10,7 @@
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/screen_model.h"
 #include "platform/terminal/shown_screen.h"
+#include "platform/terminal/too_small_notice.h"
 
 namespace {
 
@@ -39,15 +40,17 @@ void FlushScreen() {
     console.sizeKnown = true;
     console.lastSize = size;
     const RenderOptions options{terminal->Utf8(), profile.trueColor, profile.erasePaints, profile.brightSetsBold};
-    if (size.rows < SCREEN_ROWS || size.columns < SCREEN_COLUMNS) {
+    if (TooSmallForTheScreen(size)) {
         // The model goes on changing; only the display waits.
-        if (!console.noticeShown) DropMouseReports();
+        if (!console.noticeShown) DropInputAtNotice();
         std::string bytes = !console.noticeShown || repaint ? RenderTooSmallNotice(size) : "";
         console.noticeShown = true;
         bytes += mouseMode;
         if (!bytes.empty()) terminal->Write(bytes);
         return;
     }
+    // What the keyboard sent until the screen comes back was typed at the notice.
+    if (console.noticeShown) GatherInput();
     if (console.noticeShown || repaint) ForceRepaint(console.shown);
     console.noticeShown = false;
     // The request after the screen: a click can only mean what is shown.

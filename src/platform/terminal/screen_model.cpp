@@ -88,6 +88,14 @@ void WriteOne(ScreenModel& screen, uint8_t character) {
     }
 }
 
+// A text longer than what is left of the row starts on the next one, unless
+// it starts in column 1 already.
+void StartWhereItFits(ScreenModel& screen, std::string_view text) {
+    const int column = CursorColumn(screen);
+    const int left = SCREEN_COLUMNS - column + 1;
+    if (static_cast<int>(text.size()) > left && column != 1) LineEnd(screen);
+}
+
 }  // namespace
 
 Attribute CurrentAttribute(const ScreenModel& screen) {
@@ -124,15 +132,18 @@ int CursorRow(const ScreenModel& screen) {
 int CursorColumn(const ScreenModel& screen) { return screen.pastEnd ? 1 : screen.column; }
 
 void WriteText(ScreenModel& screen, std::string_view text) {
-    const int column = CursorColumn(screen);
-    const int left = SCREEN_COLUMNS - column + 1;
-    if (static_cast<int>(text.size()) > left && column != 1) LineEnd(screen);
+    StartWhereItFits(screen, text);
     WriteCharacters(screen, text);
 }
 
 void WriteLine(ScreenModel& screen, std::string_view text) {
     WriteText(screen, text);
     LineEnd(screen);
+}
+
+void WriteSymbols(ScreenModel& screen, std::string_view text) {
+    StartWhereItFits(screen, text);
+    for (char c : text) PutCharacter(screen, static_cast<uint8_t>(c));
 }
 
 void WriteCharacters(ScreenModel& screen, std::string_view text) {

@@ -52,6 +52,9 @@ int CursorRow(const ScreenModel& screen);
 int CursorColumn(const ScreenModel& screen);
 void WriteText(ScreenModel& screen, std::string_view text);
 void WriteLine(ScreenModel& screen, std::string_view text);
+// WriteText with every code drawn as its symbol, the control characters too:
+// for a text that is to be seen as it is, never obeyed.
+void WriteSymbols(ScreenModel& screen, std::string_view text);
 
 // Lower-level operations for the console driver of command output and the line editor.
 Attribute CurrentAttribute(const ScreenModel& screen);  // what written cells get now

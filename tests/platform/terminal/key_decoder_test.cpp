@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/key_codes.h"
 #include "platform/terminal/key_decoder.h"
 #include "support/keys.h"
 #include "support/visible_bytes.h"
@@ -13,6 +14,8 @@
 namespace {
 
 std::string C(int character) { return std::string(1, static_cast<char>(character)); }
+
+const std::string FOREIGN(FOREIGN_CHARACTER_KEY);
 
 std::string ShowKeys(const std::vector<std::string>& keys) {
     std::string out;
@@ -195,10 +198,15 @@ const std::vector<Case> CASES = {
     {"box corner to 218", "\xe2\x94\x8c", {C(218)}},
     {"Greek alpha to 224", "\xce\xb1", {C(224)}},
     {"no-break space to 255", "\xc2\xa0", {C(255)}},
-    {"a smiley, picture of code 1, is no key", "\xe2\x98\xba", {}},
-    {"euro sign, not in code page 437, dropped", "\xe2\x82\xac", {}},
-    {"emoji, four bytes, dropped", "\xf0\x9f\x98\x80", {}},
-    {"text around a dropped character", "a\xe2\x82\xac" "b", {"a", "b"}},
+    // A character that code page 437 lacks is one key of its own, for the line
+    // editor to refuse; no reader takes it for a PC key.
+    {"a smiley, picture of code 1, is no control key", "\xe2\x98\xba", {FOREIGN}},
+    {"euro sign, not in code page 437", "\xe2\x82\xac", {FOREIGN}},
+    {"emoji, four bytes", "\xf0\x9f\x98\x80", {FOREIGN}},
+    {"text around a foreign character", "a\xe2\x82\xac" "b", {"a", FOREIGN, "b"}},
+    {"euro sign, kitty", "\x1b[8364u", {FOREIGN}},
+    {"a C1 control code in UTF-8 is no character", "\xc2\x85", {}},
+    {"a key of kitty's private-use area is no character (F13)", "\x1b[57376u", {}},
     {"broken UTF-8: the lead byte is dropped, the next byte kept", "\xc3" "a", {"a"}},
     {"stray continuation byte dropped", "\x80" "a", {"a"}},
     {"overlong form dropped", "\xc0\xaf" "a", {"a"}},
