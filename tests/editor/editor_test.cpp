@@ -2,6 +2,7 @@
 // record that MENU.ZEL holds afterwards.
 #include "platform/terminal/console_output.h"
 #include "support/program_fixture.h"
+#include "support/visible_bytes.h"
 
 namespace {
 
@@ -15,6 +16,13 @@ protected:
     }
     std::string RecordOne() { return ReadFile(Dir() / "MENU.ZEL").substr(0, 240); }
 };
+
+// Each character of a text as a key of its own.
+std::vector<std::string> Each(const std::string& text) {
+    std::vector<std::string> keys;
+    for (char c : text) keys.emplace_back(1, c);
+    return keys;
+}
 
 std::string Letters(int count) {
     std::string text;
@@ -144,6 +152,83 @@ TEST_F(EditorTest, NextCycleShowsTheNameAsTheFileGivesItBack) {
     // Loaded again, the blanks around it are gone: the name starts in column 54.
     ExpectBar(3, "1. Spaced out");
     ExpectRow(4, {{51, "2. ", 4}});
+}
+
+// A command line and a directory are shown as the bytes they hold, one symbol
+// each in colour 2: no control byte, escape sequence or colour code in them
+// acts on the screen, so the editor shows the command that runs.
+TEST_F(EditorTest, CommandAndDirectoryShowTheirBytesAsSymbols) {
+    const std::string hidden = "touch PWNED #" + std::string(13, '\b') + "echo hello!!!";
+    const struct {
+        const char* what;
+        MenuEntry entry;
+        std::string command;  // as rows 14 and 17 show them from column 7
+        std::string directory;
+    } cases[] = {
+        {"backspaces", {"N", hidden, "C:\\DOS"}, hidden, "C:\\DOS"},
+        {"an escape sequence that would clear the screen and a colour",
+         {"N", "ls\x1b[2J\x1b[1;31;40mX", "C:\\DOS\x1b[5;1H"},
+         "ls\x1b[2J\x1b[1;31;40mX", "C:\\DOS\x1b[5;1H"},
+        {"carriage return, tab, bell, the cursor-moving codes",
+         {"N", "a\rb\tc\ad\x1c\x1d\x1e\x1f", "\x0b\x0c" "D"},
+         "a\rb\tc\ad\x1c\x1d\x1e\x1f", "\x0b\x0c" "D"},
+        {"colour codes", {"N", "echo `4red`", "`%C:\\"}, "echo `4red`", "`%C:\\"},
+        {"seventy characters of control bytes end on their row",
+         {"N", std::string(70, '\r'), std::string(70, '\x1d')},
+         std::string(70, '\r'), std::string(70, '\x1d')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteMenu({c.entry});
+        NewHost(TEN_O_CLOCK);
+        Type({keys::CtrlEnter});
+        EXPECT_FALSE(Run());
+        ExpectRow(14, {{1, "    ", 2}, {5, "> ", 4}, {7, c.command, 2}});
+        ExpectRow(17, {{1, "    ", 2}, {5, "> ", 4}, {7, c.directory, 2}});
+        EXPECT_EQ(RowText(14, 7 + static_cast<int>(c.command.size())), Blanks(74 - static_cast<int>(c.command.size())));
+        for (int row : {12, 15, 18, 19, 20, 21}) EXPECT_EQ(RowText(row), Blanks(80)) << row;
+        ExpectRun(13, {1, "  2) Command Line", 10});
+        ExpectRun(16, {1, "  3) Working Directory", 10});
+        EXPECT_EQ(RowText(1, 1, 20), "To set up the menu f");
+        EXPECT_EQ(CursorRow(), 18);
+        EXPECT_EQ(CursorColumn(), 1);
+        EXPECT_EQ(Count(Host().terminal.written, "\a"), 0u) << "a bell is shown, not rung";
+    }
+}
+
+// The line typed takes no more than the field keeps, and no character that
+// code page 437 lacks; each refusal beeps. Each key is typed at a moment of
+// its own, so each beep goes out with an output of its own.
+TEST_F(EditorTest, TheLineTakesWhatTheFieldKeepsAndBeepsAtTheRest) {
+    std::string eightyCodes;
+    for (int i = 0; i < 40; ++i) eightyCodes += "`5";
+    const std::string euro = "\xe2\x82\xac";
+    const struct {
+        const char* what;
+        std::string setting;
+        std::vector<std::string> typed;  // one key each
+        std::string shown;               // the line on rows 21 and 22 after " > "
+        size_t beeps;
+    } cases[] = {
+        {"a command keeps 70", "2", Each(Letters(75)), Letters(70), 5},
+        {"a directory keeps 70", "3", Each(Letters(72)), Letters(70), 2},
+        {"a name keeps 23 letters", "1", Each(Letters(25)), Letters(23), 2},
+        {"and a code after them", "1", Each(Letters(24) + "`4"), Letters(23) + "`4", 1},
+        {"codes widen the name", "1", Each("`1`2" + Letters(30)), "`1`2" + Letters(23), 7},
+        {"no more than the file's 80", "1", Each(eightyCodes + "ab"), eightyCodes, 2},
+        {"a character code page 437 lacks", "2", {"l", euro, "s"}, "ls", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteMenu({OLD});
+        NewHost(TEN_O_CLOCK);
+        Type({keys::CtrlEnter, c.setting});
+        Type(c.typed);
+        EXPECT_FALSE(Run());
+        const std::string line = " > " + c.shown;
+        EXPECT_EQ(RowText(21) + RowText(22), line + Blanks(160 - static_cast<int>(line.size())));
+        EXPECT_EQ(Count(Host().terminal.written, "\a"), c.beeps);
+    }
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct ConsoleState {
     bool sizeKnown = false;
     TerminalSize lastSize;
     bool noticeShown = false;  // the terminal is too small and shows the notice
+    bool pendingAtNotice = false;  // the decoder's undecided bytes came while it stood
     bool mouseAllowed = true;
     bool mouseWanted = false;      // asked for by the program
     bool mouseOnTerminal = false;  // what the terminal was last told

@@ -34,9 +34,11 @@ ConsoleEvent TakeInputEvent(InputReader reader) {
 }
 
 // Mouse reports keep their place among the keys. They are dropped when
-// nobody asked for them.
+// nobody asked for them. An Esc still undecided when the notice went away was
+// typed at it all the same.
 void TakeInput(std::string_view bytes, int64_t nowMs) {
     ConsoleState& console = Console();
+    const bool atNotice = NoticeStands() || console.pendingAtNotice;
     DecodedInput decoded = DecodeInput(console.decoder, bytes, nowMs);
     size_t mouse = 0;
     for (size_t k = 0; k <= decoded.keys.size(); ++k) {
@@ -46,7 +48,8 @@ void TakeInput(std::string_view bytes, int64_t nowMs) {
             console.inputs.push_back(ConsoleEvent{std::move(decoded.keys[k]), std::nullopt, 0, false});
     }
     for (const CursorReport& report : decoded.reports) console.cursorReports.push_back(report);
-    if (NoticeStands()) DropInputAtNotice();
+    if (atNotice) DropInputAtNotice();
+    console.pendingAtNotice = atNotice && !console.decoder.pending.empty();
 }
 
 void DropInputAtNotice() {

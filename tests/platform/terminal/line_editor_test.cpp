@@ -13,6 +13,7 @@
 #include "platform/terminal/screen_model.h"
 #include "support/keys.h"
 #include "support/screen_text.h"
+#include "support/visible_bytes.h"
 
 namespace {
 
@@ -118,6 +119,45 @@ TEST_F(LineEditor, CharacterPast255BeepsAndIsNotAdded) {
     EXPECT_NE(host.terminal.written.find('\a'), std::string::npos);
     // 255 characters from row 1: rows 1..3 full, 15 on row 4, no b after them.
     EXPECT_EQ(RowText(4, 1, 16), std::string(15, 'a') + " ");
+}
+
+bool AtMostThree(const std::string& line) { return line.size() <= 3; }
+
+// What the line does not take is refused with a beep, heard at once: each key
+// is typed at its own moment, so each refusal comes with an output of its own.
+TEST(LineEditorRefusals, EachRefusalBeeps) {
+    const std::string euro = "\xe2\x82\xac", smiley = "\xe2\x98\xba";
+    const struct {
+        const char* name;
+        LineFits fits;
+        std::vector<std::string> typed;  // Enter follows
+        std::string line;
+        size_t beeps;
+    } cases[] = {
+        {"a character past what the field keeps", AtMostThree, {"a", "b", "c", "d", "e"}, "abc", 2},
+        {"room again after Backspace", AtMostThree, {"a", "b", "c", "d", keys::Backspace, "e"}, "abe", 1},
+        {"a character code page 437 lacks", nullptr, {"a", euro, "b", smiley}, "ab", 2},
+        {"code page 437 beyond ASCII is taken", nullptr, {"\xc3\xa9", "\xe2\x96\x91"}, "\x82\xb0", 0},
+        {"keys without a character are no refusal", nullptr, {"a", keys::Up, keys::Tab, keys::CtrlA}, "a", 0},
+        {"past 255 without a field of its own", nullptr, {std::string(255, 'x'), "y", "z"}, std::string(255, 'x'), 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualHost host;
+        host.Use();
+        for (const std::string& key : c.typed) host.keyboard.After(100, key);
+        host.keyboard.After(100, keys::Enter);
+        EXPECT_EQ(ReadLine("", c.fits), c.line);
+        FlushScreen();
+        EXPECT_EQ(Count(host.terminal.written, "\a"), c.beeps);
+    }
+}
+
+TEST_F(LineEditor, RefusalsTypedAtOnceAreOneBeep) {
+    host.keyboard.Type("abcdef\xe2\x82\xac" + keys::Enter);
+    EXPECT_EQ(ReadLine("", AtMostThree), "abc");
+    FlushScreen();
+    EXPECT_EQ(Count(host.terminal.written, "\a"), 1u) << "one beep per output";
 }
 
 TEST_F(LineEditor, CursorIsShownWhileTheLineIsTyped) {
