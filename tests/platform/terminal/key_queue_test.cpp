@@ -120,7 +120,8 @@ TEST(KeyQueueAtTheNotice, KeysAreDroppedWhileItStandsButTheListsEsc) {
                 VirtualHost host;
                 host.Use();
                 TypeWhen(host, moment.when, key);
-                const bool comes = moment.when == When::AfterTheRepaint || (key == keys::Esc && reader.takesEscapeAtNotice);
+                const bool comes =
+                    moment.when == When::AfterTheRepaint || (key == keys::Esc && reader.takesEscapeAtNotice);
                 const std::string expected = key == keys::Down ? X(80) : key;
                 EXPECT_EQ(Visible(Polled(host, reader)), Visible(comes ? expected : ""));
                 EXPECT_EQ(Visible(Polled(host, reader)), "") << "once";
