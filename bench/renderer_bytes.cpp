@@ -244,9 +244,9 @@ struct Figures {
 };
 
 Start StartOf(const ShownScreen& renderer) {
-    return Start{renderer.attributeKnown,
-                 Colours{renderer.attribute.foreground, renderer.attribute.background, renderer.attribute.blink},
-                 renderer.cursorRow, renderer.cursorColumn};
+    const Attribute pen = renderer.pen.value_or(Attribute{});
+    return Start{renderer.pen.has_value(), Colours{pen.foreground, pen.background, pen.blink}, renderer.cursorRow,
+                 renderer.cursorColumn};
 }
 
 // The cursor hidden once (ESC [ ? 2 5 l); frames of 2,048 bytes or more as
