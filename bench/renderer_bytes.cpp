@@ -6,8 +6,11 @@
 // renderer must stay within 1.1 times that minimum.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/screen_model.h"
@@ -44,14 +47,16 @@ struct Kind {
     bool trueColor;
     bool erasePaints;
     bool brightSetsBold;
+    bool erasesCharacters = true;  // where the erase paints, ECH does too
 };
 
 const Kind KINDS[] = {
-    {"erase paints, palette (xterm, VTE, Konsole, kitty, alacritty, tmux, urxvt, st, mlterm)", false, true, false},
+    {"erase paints, palette (xterm, VTE, Konsole, kitty, alacritty, urxvt, st, mlterm)", false, true, false},
     {"erase paints, 24-bit (the same with COLORTERM=truecolor, but mlterm)", true, true, false},
     {"Linux console", false, true, true},
+    {"erase paints, no erase of characters (tmux)", false, true, false, false},
     {"erase does not paint, palette (GNU screen, not known)", false, false, false},
-    {"erase does not paint, 24-bit (mlterm with COLORTERM, not known)", true, false, false},
+    {"erase does not paint, 24-bit (a terminal not known, with COLORTERM)", true, false, false},
 };
 
 constexpr int VGA[16] = {0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
@@ -164,6 +169,99 @@ Picture PictureOf(const ScreenModel& screen) {
     return picture;
 }
 
+// ---- The floor of a bar move ---------------------------------------------
+// A bar move changes a few stretches of cells (a stretch: changed cells side
+// by side on one row). Its floor: every order of the stretches tried; in
+// each, the cells written left to right with the cheapest colour change, the
+// blanks that end it, of one background, erased instead (ECH, the cursor
+// staying) where the erase paints and that is shorter; the way there the
+// cheapest move, or the cells between written again where the colours in
+// force draw them and that is shorter.
+
+struct Stretch {
+    int row, from, to;
+};
+
+std::vector<Stretch> Stretches(const Picture& before, const Picture& after) {
+    std::vector<Stretch> stretches;
+    for (int r = 1; r <= SCREEN_ROWS; ++r)
+        for (int c = 1; c <= SCREEN_COLUMNS; ++c) {
+            if (!Differs(before, after, r, c)) continue;
+            if (!stretches.empty() && stretches.back().row == r && stretches.back().to == c - 1) stretches.back().to = c;
+            else stretches.push_back({r, c, c});
+        }
+    return stretches;
+}
+
+bool Draws(const Colours& now, const Colours& want, bool blank) {
+    return now.bg == want.bg && (blank || (now.fg == want.fg && now.blink == want.blink));
+}
+
+struct Pen {
+    Colours now;
+    bool known;
+    int row, column;
+};
+
+void Put(const Kind& kind, const Picture& after, int r, int c, Pen& pen, int& bytes) {
+    const Colours& want = after.colours[r][c];
+    const bool blank = Blank(after.code[r][c]);
+    bytes += ColourChange(kind, pen.known, pen.now, want, blank);
+    if (!pen.known || !blank) pen.now = want;
+    pen.now.bg = want.bg;
+    pen.known = true;
+    bytes += CharacterBytes(after.code[r][c]);
+    if (r == SCREEN_ROWS && c == SCREEN_COLUMNS) bytes += 2 * Sequence(2);
+    pen.column = c == SCREEN_COLUMNS ? 0 : c + 1;
+}
+
+int StretchBytes(const Kind& kind, const Picture& after, const Stretch& s, Pen& pen) {
+    int bytes = CursorMove(pen.row, pen.column, s.row, s.from);
+    if (pen.known && pen.row == s.row && pen.column > 0 && pen.column < s.from) {
+        int rewrite = 0;
+        for (int c = pen.column; c < s.from && rewrite >= 0; ++c)
+            rewrite = Draws(pen.now, after.colours[s.row][c], Blank(after.code[s.row][c]))
+                          ? rewrite + CharacterBytes(after.code[s.row][c])
+                          : -1;
+        if (rewrite >= 0) bytes = std::min(bytes, rewrite);
+    }
+    pen.row = s.row;
+    int erasedFrom = s.to + 1;
+    if (kind.erasePaints && kind.erasesCharacters)
+        while (erasedFrom > s.from && Blank(after.code[s.row][erasedFrom - 1]) &&
+               after.colours[s.row][erasedFrom - 1].bg == after.colours[s.row][s.to].bg)
+            --erasedFrom;
+    const int count = s.to + 1 - erasedFrom;
+    const int erase = Sequence(count == 1 ? 0 : Digits(count));
+    const bool lastCell = s.row == SCREEN_ROWS && s.to == SCREEN_COLUMNS;
+    const bool erasing = count > 0 && erase < count + (lastCell ? 2 * Sequence(2) : 0);
+    for (int c = s.from; c <= (erasing ? erasedFrom - 1 : s.to); ++c) Put(kind, after, s.row, c, pen, bytes);
+    if (erasing) {
+        const Colours& want = after.colours[s.row][erasedFrom];
+        bytes += ColourChange(kind, pen.known, pen.now, want, true);
+        if (!pen.known) pen.now = want;
+        pen.now.bg = want.bg;
+        pen.known = true;
+        bytes += erase;
+        pen.column = erasedFrom;
+    }
+    return bytes;
+}
+
+int BarMoveFloor(const Kind& kind, const Picture& before, const Picture& after, Start start) {
+    const std::vector<Stretch> stretches = Stretches(before, after);
+    std::vector<int> order(stretches.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    int best = -1;
+    do {
+        Pen pen{start.colours, start.coloursKnown, start.row, start.column};
+        int bytes = 0;
+        for (int i : order) bytes += StretchBytes(kind, after, stretches[i], pen);
+        if (best < 0 || bytes < best) best = bytes;
+    } while (std::next_permutation(order.begin(), order.end()));
+    return best;
+}
+
 // ---- The frames -----------------------------------------------------------
 
 void Write(ScreenModel& screen, int row, int column, int fg, int bg, const std::string& text) {
@@ -235,12 +333,15 @@ RenderOptions OptionsFor(const Kind& kind) {
     options.trueColor = kind.trueColor;
     options.erasePaints = kind.erasePaints;
     options.brightSetsBold = kind.brightSetsBold;
+    options.eraseCharacters = kind.erasesCharacters;
     return options;
 }
 
+// The bytes sent, the minimum or floor, and the ratio allowed between them.
 struct Figures {
     size_t bytes;
     int minimum;
+    double limit = LIMIT;
 };
 
 Start StartOf(const ShownScreen& renderer) {
@@ -253,18 +354,53 @@ Start StartOf(const ShownScreen& renderer) {
 // one synchronized update (ESC [ ? 2 0 2 6 h ... l), as the design asks.
 int Framing(int bytes) { return Sequence(3) + (bytes >= 2048 ? 2 * Sequence(5) : 0); }
 
-Figures HighlightBarMove(const Kind& kind) {
+// A bar move is held to 1.05 times its floor.
+constexpr double BAR_LIMIT = 1.05;
+
+// The screen rendered, then each move but the last, as the keys before it
+// did; the last one measured.
+Figures BarMove(const Kind& kind, ScreenModel screen, const std::vector<std::function<void(ScreenModel&)>>& moves) {
     const RenderOptions options = OptionsFor(kind);
-    ScreenModel screen = MenuScreen();
-    DrawBar(screen, 3, "Editor", 1);
     ShownScreen renderer;
     RenderChanges(renderer, screen, options, false);
+    for (size_t i = 0; i + 1 < moves.size(); ++i) {
+        moves[i](screen);
+        RenderChanges(renderer, screen, options, false);
+    }
     const Picture before = PictureOf(screen);
     const Start start = StartOf(renderer);
-    DrawPlainRow(screen, 3, "Editor", 1);
-    DrawBar(screen, 4, "Shell", 2);
-    const int minimum = MinimumBytes(kind, before, PictureOf(screen), start);
-    return {RenderChanges(renderer, screen, options, false).size(), minimum};
+    moves.back()(screen);
+    const int floor = BarMoveFloor(kind, before, PictureOf(screen), start);
+    return {RenderChanges(renderer, screen, options, false).size(), floor, BAR_LIMIT};
+}
+
+// Two names, the thumb moving with the bar.
+Figures HighlightBarMove(const Kind& kind) {
+    ScreenModel screen = MenuScreen();
+    DrawBar(screen, 3, "Editor", 1);
+    return BarMove(kind, screen, {[](ScreenModel& s) {
+                       DrawPlainRow(s, 3, "Editor", 1);
+                       DrawBar(s, 4, "Shell", 2);
+                   }});
+}
+
+// A window of 17 plain names: Down from the third to the fourth, the Down
+// from the second before it; the thumb stays on row 3.
+Figures DownBetweenPlainNames(const Kind& kind) {
+    ScreenModel screen = MenuScreen();
+    auto name = [](int row) { return "Program number " + std::to_string(row - 2); };
+    for (int row = 3; row <= 19; ++row) DrawPlainRow(screen, row, name(row), row - 2);
+    Write(screen, 3, 78, 15, 0, std::string(1, char(178)));
+    DrawBar(screen, 4, name(4), 2);
+    Write(screen, 4, 78, 7, 0, std::string(1, char(176)));
+    auto down = [&name](int from) {
+        return [&name, from](ScreenModel& s) {
+            DrawPlainRow(s, from, name(from), from - 2);
+            DrawBar(s, from + 1, name(from + 1), from - 1);
+            Write(s, from + 1, 78, 7, 0, std::string(1, char(176)));
+        };
+    };
+    return BarMove(kind, screen, {down(4), down(5)});
 }
 
 // The first frame on a terminal of which nothing is known: the clear the
@@ -327,7 +463,7 @@ void Report(benchmark::State& state, const Figures& figures) {
     state.counters["bytes"] = double(figures.bytes);
     state.counters["minimum"] = figures.minimum;
     state.counters["ratio"] = ratio;
-    if (ratio > LIMIT) state.SkipWithError("more than 1.1 times the minimum");
+    if (ratio > figures.limit) state.SkipWithError("more than the limit times the minimum");
 }
 
 void BM_HighlightBarMove(benchmark::State& state) {
@@ -369,6 +505,7 @@ BENCHMARK(BM_RenderNothingChanged);
 int main(int argc, char** argv) {
     bool within = true;
     const std::pair<const char*, Figures (*)(const Kind&)> frames[] = {{"highlight bar move", HighlightBarMove},
+                                                                       {"Down, plain names", DownBetweenPlainNames},
                                                                        {"busy first frame", BusyFirstFrame},
                                                                        {"menu first frame", MenuFirstFrame},
                                                                        {"output scroll", OutputScroll}};
@@ -377,9 +514,9 @@ int main(int argc, char** argv) {
         for (const auto& [name, frame] : frames) {
             const Figures figures = frame(kind);
             const double ratio = double(figures.bytes) / figures.minimum;
-            std::printf("  %-20s %6zu bytes, minimum %6d, ratio %.3f (limit %.1f)\n", name, figures.bytes, figures.minimum,
-                        ratio, LIMIT);
-            within = within && ratio <= LIMIT;
+            std::printf("  %-20s %6zu bytes, minimum %6d, ratio %.3f (limit %.2f)\n", name, figures.bytes, figures.minimum,
+                        ratio, figures.limit);
+            within = within && ratio <= figures.limit;
         }
     }
     benchmark::Initialize(&argc, argv);

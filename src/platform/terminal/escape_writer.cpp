@@ -39,6 +39,7 @@ std::string Forward(int count) { return Csi(Count(count), 'C'); }
 std::string Back(int count) { return Csi(Count(count), 'D'); }
 std::string Up(int count) { return Csi(Count(count), 'A'); }
 std::string Down(int count) { return Csi(Count(count), 'B'); }
+std::string EraseCharacters(int count) { return Csi(Count(count), 'X'); }
 
 std::string ScrollRegion(int top, int bottom) { return Csi(Number(top) + ";" + Number(bottom), 'r'); }
 

@@ -28,6 +28,8 @@ std::string Forward(int count);
 std::string Back(int count);
 std::string Up(int count);
 std::string Down(int count);
+// ECH: `count` cells from the cursor blanked in the pen's background; the cursor stays.
+std::string EraseCharacters(int count);
 // DECSTBM: rows top..bottom scroll; homes the cursor.
 std::string ScrollRegion(int top, int bottom);
 

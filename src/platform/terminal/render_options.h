@@ -8,4 +8,7 @@ struct RenderOptions {
     // it leaves the terminal's own background, and every cell is written.
     bool erasePaints = true;
     bool brightSetsBold = false;  // SGR 90-97 also set bold until SGR 0 or 22 (the Linux console)
+    // Where the erase paints: a run of blanks may go out as one erase of
+    // characters (ECH), which leaves the cursor where it was.
+    bool eraseCharacters = true;
 };

@@ -40,6 +40,11 @@ bool SameLook(const Cell& a, const Cell& b, const RenderOptions& options) {
     return a.attribute == b.attribute;
 }
 
+// Cells to draw side by side on one row.
+struct Stretch {
+    int row, from, to;
+};
+
 // One render's view of the terminal, with the bytes that got it there.
 struct Painter {
     ShownScreen state;
@@ -139,10 +144,86 @@ struct Painter {
         return !SameLook(state.shown[row - 1][column - 1], cell, *options);
     }
 
-    void DrawChanges() {
+    // The blanks from `column` on, all to be drawn in its background, that one
+    // erase of characters makes for fewer bytes than writing them; 0 when
+    // writing them is as cheap, or the erase does not paint.
+    int ErasableRun(int row, int column) const {
+        if (!options->erasePaints || !options->eraseCharacters) return 0;
+        const uint8_t background = screen->cells[row - 1][column - 1].attribute.background;
+        int end = column;
+        while (end <= SCREEN_COLUMNS && IsBlank(screen->cells[row - 1][end - 1].character) &&
+               screen->cells[row - 1][end - 1].attribute.background == background && NeedsDrawing(row, end))
+            ++end;
+        const int count = end - column;
+        size_t written = static_cast<size_t>(count);
+        if (row == SCREEN_ROWS && end > SCREEN_COLUMNS) written += AUTOWRAP_OFF.size() + AUTOWRAP_ON.size();
+        // The erase leaves the cursor where it began.
+        size_t erased = EraseCharacters(count).size();
+        if (end <= SCREEN_COLUMNS && NeedsDrawing(row, end)) erased += Forward(count).size();
+        return erased < written ? count : 0;
+    }
+
+    void Erase(int row, int column, int count) {
+        MoveTo(row, column);
+        SetPen(screen->cells[row - 1][column - 1]);
+        out += EraseCharacters(count);
+        for (int c = column; c < column + count; ++c) {
+            state.shown[row - 1][c - 1] = Cell{' ', *state.pen};
+            state.known[row - 1][c - 1] = true;
+        }
+    }
+
+    // The cells to draw, in stretches side by side on a row, from the top.
+    std::vector<Stretch> Stretches() const {
+        std::vector<Stretch> stretches;
         for (int row = 1; row <= SCREEN_ROWS; ++row)
-            for (int column = 1; column <= SCREEN_COLUMNS; ++column)
-                if (NeedsDrawing(row, column)) Draw(row, column);
+            for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+                if (!NeedsDrawing(row, column)) continue;
+                if (!stretches.empty() && stretches.back().row == row && stretches.back().to == column - 1)
+                    stretches.back().to = column;
+                else
+                    stretches.push_back({row, column, column});
+            }
+        return stretches;
+    }
+
+    void DrawStretch(const Stretch& stretch) {
+        for (int column = stretch.from; column <= stretch.to; ++column) {
+            const int erasable = ErasableRun(stretch.row, column);
+            if (erasable == 0) {
+                Draw(stretch.row, column);
+                continue;
+            }
+            Erase(stretch.row, column, erasable);
+            column += erasable - 1;
+        }
+    }
+
+    // What it costs to start on a stretch from where the cursor and the pen are.
+    size_t StartCost(const Stretch& stretch) const {
+        const CursorMove move = CheapestMove(state.cursorRow, state.cursorColumn, stretch.row, stretch.from,
+                                             [this, &stretch] { return RewriteCost(stretch.row, stretch.from); });
+        const size_t moveBytes = move.rewrite ? static_cast<size_t>(RewriteCost(stretch.row, stretch.from)) : move.bytes.size();
+        const Cell& first = screen->cells[stretch.row - 1][stretch.from - 1];
+        if (state.pen && PenDraws(*state.pen, first)) return moveBytes;
+        return moveBytes + CheapestPen(state.pen, first, *options).bytes.size();
+    }
+
+    // Each time the stretch that is cheapest to start on: after a bar moved
+    // down, the pen in force draws the new bar below the old one.
+    void DrawCheapestFirst(std::vector<Stretch> left) {
+        while (!left.empty()) {
+            size_t best = 0, bestCost = StartCost(left[0]);
+            for (size_t i = 1; i < left.size(); ++i) {
+                const size_t cost = StartCost(left[i]);
+                if (cost < bestCost) {
+                    best = i;
+                    bestCost = cost;
+                }
+            }
+            DrawStretch(left[best]);
+            left.erase(left.begin() + static_cast<std::ptrdiff_t>(best));
+        }
     }
 };
 
@@ -167,6 +248,10 @@ bool AnyTouched(const ScreenModel& screen) {
 
 enum class Plan { Nothing, CellsOnly, Clear, Scroll };
 
+// More stretches than this are drawn from the top only: the choice of the
+// next one costs a move and a pen change for each one left.
+constexpr size_t FEW_STRETCHES = 8;
+
 Painter Paint(const ShownScreen& shown, const ScreenModel& screen, const RenderOptions& options, Plan plan) {
     Painter painter{shown, &screen, &options, {}};
     if (plan == Plan::Clear) {
@@ -176,8 +261,16 @@ Painter Paint(const ShownScreen& shown, const ScreenModel& screen, const RenderO
         painter.Scroll(count, CommonestBackground(screen, SCROLL_ROWS - count + 1, SCROLL_ROWS));
     }
     painter.state.wipe = false;
-    if (plan != Plan::Nothing) painter.DrawChanges();
-    return painter;
+    if (plan == Plan::Nothing) return painter;
+    const std::vector<Stretch> stretches = painter.Stretches();
+    if (plan != Plan::CellsOnly || stretches.size() < 2 || stretches.size() > FEW_STRETCHES) {
+        for (const Stretch& stretch : stretches) painter.DrawStretch(stretch);
+        return painter;
+    }
+    Painter cheapestFirst = painter;
+    for (const Stretch& stretch : stretches) painter.DrawStretch(stretch);
+    cheapestFirst.DrawCheapestFirst(stretches);
+    return cheapestFirst.out.size() < painter.out.size() ? cheapestFirst : painter;
 }
 
 // The ways of bringing the terminal to the model that keep it right; the

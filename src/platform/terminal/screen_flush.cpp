@@ -39,7 +39,8 @@ void FlushScreen() {
         repaint = true;
     console.sizeKnown = true;
     console.lastSize = size;
-    const RenderOptions options{terminal->Utf8(), profile.trueColor, profile.erasePaints, profile.brightSetsBold};
+    const RenderOptions options{terminal->Utf8(), profile.trueColor, profile.erasePaints, profile.brightSetsBold,
+                                profile.eraseCharacters};
     if (TooSmallForTheScreen(size)) {
         // The model goes on changing; only the display waits.
         if (!console.noticeShown) DropInputAtNotice();

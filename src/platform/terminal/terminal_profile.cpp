@@ -54,30 +54,34 @@ struct Traits {
     bool showsTrueColor;         // 24-bit colours come out as sent
     bool erasePaints;            // an erase fills with the background in force (palette colours)
     bool erasePaintsTrueColor;   // the same with a 24-bit background
+    bool erasesCharacters;       // where the erase paints, ECH paints alike and the cells stay whole
     bool brightSetsBold;
     bool mouseReports;           // asking for mouse reports leaves the keys as they were
 };
 
 constexpr Traits TRAITS[] = {
-    // kind                       24-bit  erase  erase 24-bit  90-97 bold  mouse
-    {TerminalKind::Unknown,       true,   false, false,        false,      true},
-    {TerminalKind::Xterm,         true,   true,  true,         false,      true},
-    {TerminalKind::Vte,           true,   true,  true,         false,      true},
-    {TerminalKind::Konsole,       true,   true,  true,         false,      true},
-    {TerminalKind::Kitty,         true,   true,  true,         false,      true},
-    {TerminalKind::Alacritty,     true,   true,  true,         false,      true},
+    // kind                       24-bit  erase  erase 24-bit  ECH    90-97 bold  mouse
+    {TerminalKind::Unknown,       true,   false, false,        false, false,      true},
+    {TerminalKind::Xterm,         true,   true,  true,         true,  false,      true},
+    {TerminalKind::Vte,           true,   true,  true,         true,  false,      true},
+    {TerminalKind::Konsole,       true,   true,  true,         true,  false,      true},
+    {TerminalKind::Kitty,         true,   true,  true,         true,  false,      true},
+    {TerminalKind::Alacritty,     true,   true,  true,         true,  false,      true},
     // mlterm rounds 24-bit colours to its 256-colour table and ignores a colour
     // setting of more than 10 parameters, as the full 24-bit one is.
-    {TerminalKind::Mlterm,        false,  true,  true,         false,      true},
-    {TerminalKind::Rxvt,          true,   true,  true,         false,      true},
-    {TerminalKind::St,            true,   true,  true,         false,      true},
-    {TerminalKind::Tmux,          true,   true,  true,         false,      true},
+    {TerminalKind::Mlterm,        false,  true,  true,         true,  false,      true},
+    {TerminalKind::Rxvt,          true,   true,  true,         true,  false,      true},
+    {TerminalKind::St,            true,   true,  true,         true,  false,      true},
+    // tmux 3.3 paints the cells ECH blanks, but those past the last character
+    // written on a row fall out of what capture-pane and copy mode read back
+    // (measured): the cells are written instead.
+    {TerminalKind::Tmux,          true,   true,  true,         false, false,      true},
     // GNU screen 4 drops 24-bit colours and erases in the default colours.
     // While a window asks for mouse reports it holds a lone Esc back until the
     // next byte comes, and Esc is how the menu is left.
-    {TerminalKind::Screen,        false,  false, false,        false,      false},
+    {TerminalKind::Screen,        false,  false, false,        false, false,      false},
     // The console maps 24-bit colours onto its eight with bold (brown turns red).
-    {TerminalKind::LinuxConsole,  false,  true,  true,         true,       true},
+    {TerminalKind::LinuxConsole,  false,  true,  true,         true,  true,       true},
 };
 
 bool Matches(std::string_view pattern, std::string_view text) {
@@ -110,6 +114,7 @@ TerminalProfile ProfileOf(const TerminalEnvironment& environment) {
     const bool asked = environment.colorterm == "truecolor" || environment.colorterm == "24bit";
     profile.trueColor = asked && traits.showsTrueColor;
     profile.erasePaints = profile.trueColor ? traits.erasePaintsTrueColor : traits.erasePaints;
+    profile.eraseCharacters = profile.erasePaints && traits.erasesCharacters;
     profile.brightSetsBold = traits.brightSetsBold;
     profile.mouseReports = traits.mouseReports;
     return profile;

@@ -31,6 +31,7 @@ struct TerminalProfile {
     bool erasePaints = false;     // an erase or a scroll fills with the background in force, in the colours sent
     bool brightSetsBold = false;  // SGR 90-97 also set bold, which stays until SGR 0 or 22 (the Linux console)
     bool mouseReports = true;     // the list may ask for mouse reports without the keys suffering
+    bool eraseCharacters = false;  // ECH blanks cells in the background in force, as the erase above
 };
 
 TerminalProfile ProfileOf(const TerminalEnvironment& environment);

@@ -68,6 +68,72 @@ TEST(RendererBytes, MovesAndColourChangesChooseTheShortForm) {
     }
 }
 
+// Cells as (row, first column, text, colours).
+using Runs = std::vector<std::tuple<int, int, std::string, Attribute>>;
+
+void Put(ScreenModel& screen, const Runs& runs) {
+    for (const auto& [row, column, text, attribute] : runs)
+        for (size_t i = 0; i < text.size(); ++i)
+            PutCell(screen, row, column + static_cast<int>(i), static_cast<uint8_t>(text[i]), attribute);
+}
+
+TEST(RendererBytes, BlanksThatEndAStretchAreErasedWhereThatIsShorter) {
+    const Attribute bar{14, 1, false};
+    struct Case {
+        const char* name;
+        Runs runs;
+        std::string bytes;
+    } cases[] = {
+        {"ten blanks: one erase of characters", {{10, 1, "ab" + std::string(10, ' '), bar}}, "\\e[10H\\e[93;44mab\\e[10X"},
+        {"five blanks: ESC [ 5 X is four bytes", {{10, 1, "ab     ", bar}}, "\\e[10H\\e[93;44mab\\e[5X"},
+        {"four blanks cost as much written", {{10, 1, "ab    ", bar}}, "\\e[10H\\e[93;44mab    "},
+        {"a blank's foreground does not count", {{10, 1, "ab", bar}, {10, 3, std::string(6, ' '), {2, 1, true}}},
+         "\\e[10H\\e[93;44mab\\e[6X"},
+        {"six blanks before a character: the move back costs more", {{10, 1, "ab      c", bar}}, "\\e[10H\\e[93;44mab      c"},
+        {"nine blanks before a character: erased, then moved over", {{10, 1, "ab         c", bar}},
+         "\\e[10H\\e[93;44mab\\e[9X\\e[9Cc"},
+        {"blanks in two backgrounds: the first written, as the move over them would cost more; the second erased",
+         {{10, 1, std::string(6, ' '), bar}, {10, 7, std::string(6, ' '), {7, 4, false}}},
+         "\\e[10H\\e[44m      \\e[41m\\e[6X"},
+        {"the bottom-right cell erased needs no autowrap guard", {{25, 77, "    ", {7, 1, false}}}, "\\e[25;77H\\e[44m\\e[4X"},
+    };
+    for (const auto& c : cases) {
+        Sent sent;
+        Put(sent.screen, c.runs);
+        EXPECT_EQ(sent.Render(), c.bytes) << c.name;
+    }
+    // Without the erase of characters (tmux) the blanks are written, and where
+    // the erase does not paint as well.
+    RenderOptions noCharacterErase;
+    noCharacterErase.eraseCharacters = false;
+    RenderOptions noPaint;
+    noPaint.erasePaints = false;
+    for (const RenderOptions& options : {noCharacterErase, noPaint}) {
+        Sent sent(options);
+        Put(sent.screen, {{10, 1, "ab" + std::string(10, ' '), bar}});
+        EXPECT_EQ(sent.Render(), "\\e[10H\\e[93;44mab" + Blanks(10)) << options.erasePaints;
+    }
+}
+
+TEST(RendererBytes, AFewStretchesGoOutCheapestFirst) {
+    struct Case {
+        const char* name;
+        Runs runs;
+        std::string bytes;
+    } cases[] = {
+        {"the pen in force draws the lower one: it goes first", {{5, 1, "x", {14, 1, false}}, {9, 1, "y", {7, 0, false}}},
+         "\\e[9Hy\\e[5H\\e[93;44mx"},
+        {"otherwise from the top", {{5, 1, "x", {7, 0, false}}, {9, 1, "y", {14, 1, false}}}, "\\e[5Hx\\e[9H\\e[93;44my"},
+        {"on one row, right to left when that saves a colour change",
+         {{5, 1, "x", {14, 1, false}}, {5, 40, "y", {7, 0, false}}}, "\\e[5;40Hy\\r\\e[93;44mx"},
+    };
+    for (const auto& c : cases) {
+        Sent sent;
+        Put(sent.screen, c.runs);
+        EXPECT_EQ(sent.Render(), c.bytes) << c.name;
+    }
+}
+
 TEST(RendererBytes, AtMostOneBellPerRender) {
     Sent sent;
     WriteText(sent.screen, "\a\a\a");

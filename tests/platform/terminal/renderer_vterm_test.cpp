@@ -28,8 +28,9 @@ bool SameTerminalCell(const VTermScreenCell& a, const VTermScreenCell& b) {
 }
 
 // What may reach the terminal: cursor moves, SGR with real colours only,
-// the scroll region, a clear, the cursor, autowrap and synchronized-output
-// modes, CR, LF, BEL and the characters. Empty when the bytes keep to that.
+// the scroll region, a clear, an erase of characters where the erase paints,
+// the cursor, autowrap and synchronized-output modes, CR, LF, BEL and the
+// characters. Empty when the bytes keep to that.
 std::string CheckBytes(const std::string& bytes, const RenderOptions& options) {
     const bool utf8 = options.utf8;
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -80,6 +81,8 @@ std::string CheckBytes(const std::string& bytes, const RenderOptions& options) {
                 }
             }
             if (resets && !(foreground && background)) return "reset to default colours in " + sequence;
+        } else if (final == 'X') {
+            if (!options.erasePaints || !options.eraseCharacters) return "an erase of characters not asked for: " + sequence;
         } else if (std::string("HGCDAB").find(final) == std::string::npos) {
             return "sequence " + sequence;
         }
@@ -95,6 +98,7 @@ struct Mode {
     int columns;
     bool erasePaints = true;
     bool linuxConsole = false;
+    bool eraseCharacters = true;
 };
 
 struct Harness {
@@ -115,6 +119,7 @@ struct Harness {
         options.trueColor = mode.trueColor;
         options.erasePaints = mode.erasePaints;
         options.brightSetsBold = mode.linuxConsole;
+        options.eraseCharacters = mode.eraseCharacters;
         if (!mode.erasePaints) terminal.EraseInDefaultColours();
         Snapshot();
     }
@@ -317,11 +322,13 @@ INSTANTIATE_TEST_SUITE_P(Modes, RendererReproducesModel,
                                            Mode{false, true, 25, 80}, Mode{true, false, 30, 100},
                                            Mode{true, false, 25, 80, false}, Mode{true, true, 25, 80, false},
                                            Mode{true, false, 30, 100, false}, Mode{true, false, 25, 80, true, true},
-                                           Mode{false, false, 30, 100, true, true}),
+                                           Mode{false, false, 30, 100, true, true},
+                                           Mode{true, false, 25, 80, true, false, false}),
                          [](const auto& info) {
                              return std::string(info.param.utf8 ? "Utf8" : "Ascii") + (info.param.trueColor ? "TrueColor" : "Indexed") +
                                     std::to_string(info.param.columns) + "x" + std::to_string(info.param.rows) +
-                                    (info.param.erasePaints ? "" : "NoColourErase") + (info.param.linuxConsole ? "LinuxConsole" : "");
+                                    (info.param.erasePaints ? "" : "NoColourErase") + (info.param.linuxConsole ? "LinuxConsole" : "") +
+                                    (info.param.eraseCharacters ? "" : "NoCharacterErase");
                          });
 
 // Every code in every colour, written once, in each mode.
