@@ -1,6 +1,7 @@
 #include "platform/dos/dos_console_driver.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/terminal/pc_colours.h"
 
@@ -101,27 +102,32 @@ void ClearWholeScreen(DosConsole& console) {
 // Colours as ANSI.SYS has them: no 22, 25, 27, 39 or 49; 4 is the colour
 // screen's stand-in for underline. Reverse swaps the two colours, concealed
 // draws in the background colour.
-void Graphics(DosConsole& console, int value) {
-    uint8_t& a = console.attribute;
+uint8_t OtherGraphics(uint8_t a, int value) {
     const uint8_t foreground = a & FOREGROUND_COLOUR;
     const uint8_t background = (a & BACKGROUND_COLOUR) >> 4;
-    if (value >= 30 && value <= 37) {
-        a = static_cast<uint8_t>((a & ~FOREGROUND_COLOUR) | PcFromAnsi(value - 30));
-        return;
-    }
-    if (value >= 40 && value <= 47) {
-        a = static_cast<uint8_t>((a & ~BACKGROUND_COLOUR) | PcFromAnsi(value - 40) << 4);
-        return;
-    }
     switch (value) {
-    case 0: a = GREY_ON_BLACK; break;
-    case 1: a |= BRIGHT; break;
-    case 4: a = static_cast<uint8_t>((a & ~FOREGROUND_COLOUR) | 1); break;
-    case 5: a |= BLINK; break;
-    case 7: a = static_cast<uint8_t>((a & (BRIGHT | BLINK)) | background | foreground << 4); break;
-    case 8: a = static_cast<uint8_t>((a & (BACKGROUND_COLOUR | BLINK)) | background); break;
-    default: break;
+    case 0: return GREY_ON_BLACK;
+    case 1: return a | BRIGHT;
+    case 4: return static_cast<uint8_t>((a & ~FOREGROUND_COLOUR) | 1);
+    case 5: return a | BLINK;
+    case 7: return static_cast<uint8_t>((a & (BRIGHT | BLINK)) | background | foreground << 4);
+    case 8: return static_cast<uint8_t>((a & (BACKGROUND_COLOUR | BLINK)) | background);
+    default: return a;
     }
+}
+
+// The colours, the most of any picture, first.
+inline uint8_t Graphics(uint8_t a, int value) {
+    if (value >= 30 && value <= 37) return static_cast<uint8_t>((a & ~FOREGROUND_COLOUR) | PcFromAnsi(value - 30));
+    if (value >= 40 && value <= 47) return static_cast<uint8_t>((a & ~BACKGROUND_COLOUR) | PcFromAnsi(value - 40) << 4);
+    return OtherGraphics(a, value);
+}
+
+// SGR: each parameter in turn, none meaning 0.
+inline uint8_t AllGraphics(uint8_t attribute, const uint8_t* parameters, int count) {
+    if (count == 0) return Graphics(attribute, 0);
+    for (int i = 0; i < count; ++i) attribute = Graphics(attribute, parameters[i]);
+    return attribute;
 }
 
 void Final(DosConsole& console, uint8_t final) {
@@ -141,9 +147,7 @@ void Final(DosConsole& console, uint8_t final) {
         console.savedColumn = screen.column;
         break;
     case 'u': PlaceCursor(screen, console.savedRow, console.savedColumn); break;
-    case 'm':
-        for (int i = 0; i < std::max(console.parameterCount, 1); ++i) Graphics(console, Parameter(console, i));
-        break;
+    case 'm': console.attribute = AllGraphics(console.attribute, console.parameters, console.parameterCount); break;
     case 'h':
     case 'l':
         if (Parameter(console, 0) == 7) console.wrap = final == 'h';
@@ -197,6 +201,84 @@ void Byte(DosConsole& console, uint8_t byte) {
     }
 }
 
+// The bytes the driver draws as they come: all but ESC and the control
+// characters it acts on.
+constexpr std::array<bool, 256> DRAWN = [] {
+    std::array<bool, 256> drawn{};
+    drawn.fill(true);
+    for (uint8_t control : {ESC, uint8_t{7}, uint8_t{8}, uint8_t{9}, uint8_t{10}, uint8_t{13}}) drawn[control] = false;
+    return drawn;
+}();
+
+// The characters from `i` on that are drawn as they are, as Put draws each
+// (the attribute does not change within them); the index after them. The
+// cursor is kept in locals: a store to a cell, a byte, could be any byte to
+// the compiler.
+size_t PutRun(DosConsole& console, const uint8_t* data, size_t size, size_t i) {
+    ScreenModel& screen = *console.screen;
+    const Attribute attribute = AttributeOf(console.attribute);
+    const bool wrap = console.wrap;
+    int row = screen.row, column = screen.column;
+    size_t end = i;
+    while (end < size && DRAWN[data[end]]) ++end;
+    for (; i < end; ++i) {
+        screen.cells[row - 1][column - 1] = Cell{data[i], attribute};
+        screen.touched[row - 1][column - 1] = true;
+        if (column < SCREEN_COLUMNS) {
+            ++column;
+        } else if (wrap) {
+            screen.row = row;
+            screen.column = 1;
+            LineFeed(console);
+            row = screen.row;
+            column = 1;
+        }
+    }
+    screen.row = row;
+    screen.column = column;
+    return i;
+}
+
+// ESC at `i`, then [ and the final byte before `size`: the sequence acted on
+// as the state machine would (its parameters kept as Parameters keeps them,
+// at most 16, each in a byte), and the index after it; otherwise `i`, and
+// nothing changed.
+size_t WholeSequence(DosConsole& console, const uint8_t* data, size_t size, size_t i) {
+    if (i + 1 >= size || data[i + 1] != '[') return i;
+    const uint8_t* p = data + i + 2;
+    const uint8_t* const end = data + size;
+    if (p < end && (*p == '=' || *p == '?')) ++p;
+    uint8_t parameters[DOS_CONSOLE_PARAMETERS] = {};
+    int count = 0;
+    uint8_t value = 0;
+    for (; p < end; ++p) {
+        const unsigned digit = static_cast<unsigned>(*p) - '0';
+        if (digit <= 9) {
+            value = static_cast<uint8_t>(value * 10 + digit);
+        } else if (*p == ';') {
+            if (count == 0) count = 1;
+            if (count <= DOS_CONSOLE_PARAMETERS) parameters[count - 1] = value;
+            if (count <= DOS_CONSOLE_PARAMETERS) ++count;
+            value = 0;
+            continue;
+        } else {
+            break;
+        }
+        if (count == 0) count = 1;
+    }
+    if (p >= end) return i;
+    if (count > 0 && count <= DOS_CONSOLE_PARAMETERS) parameters[count - 1] = value;
+    count = std::min(count, DOS_CONSOLE_PARAMETERS);
+    if (*p == 'm') {
+        console.attribute = AllGraphics(console.attribute, parameters, count);
+    } else {
+        std::copy(std::begin(parameters), std::end(parameters), console.parameters);
+        console.parameterCount = count;
+        Final(console, *p);
+    }
+    return static_cast<size_t>(p + 1 - data);
+}
+
 }  // namespace
 
 DosConsole StartDosConsole(ScreenModel& screen) {
@@ -207,6 +289,21 @@ DosConsole StartDosConsole(ScreenModel& screen) {
     return console;
 }
 
+// A picture is mostly characters and whole sequences: those are taken here
+// in runs, a sequence cut at the end of the bytes and everything else byte by
+// byte through the state machine, with the same outcome.
 void DosConsoleWrite(DosConsole& console, std::string_view bytes) {
-    for (char byte : bytes) Byte(console, static_cast<uint8_t>(byte));
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const size_t size = bytes.size();
+    size_t i = 0;
+    while (i < size) {
+        if (console.state == DosConsoleState::Text) {
+            const size_t after = data[i] == ESC ? WholeSequence(console, data, size, i) : PutRun(console, data, size, i);
+            if (after > i) {
+                i = after;
+                continue;
+            }
+        }
+        Byte(console, data[i++]);
+    }
 }

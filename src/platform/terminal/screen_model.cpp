@@ -181,8 +181,10 @@ void PutCell(ScreenModel& screen, int row, int column, uint8_t character, Attrib
 
 void ClearCells(ScreenModel& screen, int row, int fromColumn, int toColumn, Attribute attribute) {
     if (row < 1 || row > SCREEN_ROWS) return;
-    for (int column = std::max(fromColumn, 1); column <= std::min(toColumn, SCREEN_COLUMNS); ++column)
-        SetCell(screen, row, column, BLANK, attribute);
+    const int first = std::max(fromColumn, 1), last = std::min(toColumn, SCREEN_COLUMNS);
+    if (first > last) return;
+    std::fill(screen.cells[row - 1] + first - 1, screen.cells[row - 1] + last, Cell{BLANK, attribute});
+    std::fill(screen.touched[row - 1] + first - 1, screen.touched[row - 1] + last, true);
 }
 
 void PlaceCursor(ScreenModel& screen, int row, int column) {

@@ -40,6 +40,7 @@ struct ScreenModel {
     Attribute clearAttribute;        // the colours of that clear
     int scrollsSinceFlush = 0;       // scrolls of rows 1..24 after it
     int beepsSinceFlush = 0;
+    bool operator==(const ScreenModel&) const = default;
 };
 
 // The console operations, each on a given model.

@@ -66,6 +66,7 @@ void ExpectSameInAnyChunks(const ScreenModel& start, const std::string& bytes) {
         ASSERT_EQ(chunked.column, whole.column);
         ASSERT_EQ(chunked.beepsSinceFlush, whole.beepsSinceFlush);
         ASSERT_EQ(chunked.scrollsSinceFlush, whole.scrollsSinceFlush);
+        ASSERT_TRUE(chunked == whole) << "change marks or colours differ for " << testing::PrintToString(bytes);
     }
 }
 
@@ -248,6 +249,42 @@ TEST(DosConsoleDriver, APictureAsWrittenByHand) {
     EXPECT_EQ(screen.foreground, 14);
     EXPECT_EQ(screen.background, 1);
     ExpectSameInAnyChunks(start, shown);
+}
+
+// Whole sequences and runs of characters are taken apart from the byte-by-byte
+// state machine: random pictures of every kind of piece, odd ones included
+// (more than 16 parameters, numbers past 255, '=' and '?', finals the driver
+// does not know, a sequence cut by ESC), give the same screen either way.
+TEST(DosConsoleDriver, RandomPicturesInAnyChunks) {
+    std::mt19937 random(19);
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    const std::string finals = "HfABCDJKsumhlqZ@`~";
+    for (int round = 0; round < 60; ++round) {
+        std::string bytes;
+        for (int piece = pick(1, 120); piece > 0; --piece) {
+            switch (pick(0, 5)) {
+            case 0:
+                for (int n = pick(1, 90); n > 0; --n) bytes += static_cast<char>(pick(32, 255));
+                break;
+            case 1: {
+                bytes += "\x1b[";
+                if (pick(0, 5) == 0) bytes += pick(0, 1) ? '=' : '?';
+                for (int n = pick(0, 20); n > 0; --n) {
+                    if (pick(0, 3) > 0) bytes += std::to_string(pick(0, 999));
+                    bytes += ';';
+                }
+                if (pick(0, 1)) bytes += std::to_string(pick(0, 300));
+                bytes += finals[static_cast<size_t>(pick(0, static_cast<int>(finals.size()) - 1))];
+                break;
+            }
+            case 2: bytes += "\x1b[" + std::to_string(pick(30, 47)) + ";" + std::to_string(pick(0, 8)) + "m"; break;
+            case 3: bytes += static_cast<char>("\a\b\t\n\r\x1b"[pick(0, 5)]); break;
+            case 4: bytes += "\x1b[" + std::to_string(pick(1, 30)) + ";" + std::to_string(pick(1, 90)) + "H"; break;
+            case 5: bytes += std::string("\x1b[?7") + (pick(0, 1) ? 'h' : 'l'); break;
+            }
+        }
+        ExpectSameInAnyChunks(Blank(pick(1, 25), pick(1, 80), pick(0, 31), pick(0, 15)), bytes);
+    }
 }
 
 }  // namespace
