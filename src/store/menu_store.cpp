@@ -42,11 +42,11 @@ std::string RecordOf(const MenuEntry& entry) {
 void LoadMenu() {
     ClearScreen();
     OpenRecordFile(MENU_FILE, MENU_RECORD_SIZE);
-    for (int n = 1; n <= MENU_CAPACITY; ++n) {
-        ReadRecord(n);
+    const std::string records = ReadRecords(1, MENU_CAPACITY);
+    for (int n = 1; n <= MENU_CAPACITY; ++n)
         for (int index = 0; index < MENU_FIELD_COUNT; ++index)
-            MenuTable[n].*MENU_FIELDS[index] = TrimBlanks(RecordField(index * MENU_FIELD_SIZE, MENU_FIELD_SIZE));
-    }
+            MenuTable[n].*MENU_FIELDS[index] = TrimBlanks(
+                records.substr(static_cast<size_t>((n - 1) * MENU_RECORD_SIZE + index * MENU_FIELD_SIZE), MENU_FIELD_SIZE));
     CloseFile();
 }
 

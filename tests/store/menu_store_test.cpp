@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "core/failure_traps.h"
@@ -85,6 +86,37 @@ TEST_F(MenuStoreTest, LoadingTheDefaultMenuGivesItsEntriesAndEmptyOnes) {
     LoadMenu();
     for (int n = 1; n <= 5; ++n) ExpectEntry(n, DEFAULTS[n - 1].Name, DEFAULTS[n - 1].Command, DEFAULTS[n - 1].Directory);
     for (int n = 6; n <= 50; ++n) ExpectEntry(n, "", "", "");
+}
+
+// The read system calls the process made so far (syscr of /proc/self/io).
+long ReadCalls() {
+    std::ifstream io("/proc/self/io");
+    std::string name;
+    long value = 0;
+    while (io >> name >> value)
+        if (name == "syscr:") return value;
+    ADD_FAILURE() << "no syscr in /proc/self/io";
+    return 0;
+}
+
+TEST_F(MenuStoreTest, TheMenuIsReadInOneRead) {
+    CreateDefaultMenu();
+    // What asking costs itself, measured the same way.
+    const long before = ReadCalls();
+    const long asking = ReadCalls() - before;
+    const long start = ReadCalls();
+    LoadMenu();
+    EXPECT_EQ(ReadCalls() - start - asking, 1);
+    ExpectEntry(2, DEFAULTS[1].Name, DEFAULTS[1].Command, DEFAULTS[1].Directory);
+    ExpectEntry(50, "", "", "");
+}
+
+TEST_F(MenuStoreTest, AShortFileReadsAsZerosPastItsEnd) {
+    WriteFile(Record("One", "ONE", "C:\\") + "Tw");
+    LoadMenu();
+    ExpectEntry(1, "One", "ONE", "C:\\");
+    ExpectEntry(2, "Tw" + std::string(78, '\0'), ZEROS, ZEROS);
+    ExpectEntry(3, ZEROS, ZEROS, ZEROS);
 }
 
 TEST_F(MenuStoreTest, LoadingClearsTheScreen) {

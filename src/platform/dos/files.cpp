@@ -240,6 +240,16 @@ void ReadRecord(int recordNumber) {
     file.record = record;
 }
 
+std::string ReadRecords(int firstRecord, int count) {
+    RequireRecordFile();
+    if (count < 1) Fail(FailureKind::BadRecordNumber);
+    const off_t offset = RecordOffset(firstRecord);
+    std::string records(static_cast<size_t>(count) * static_cast<size_t>(file.recordSize), '\0');
+    const ssize_t read = RetryOnInterrupt([&] { return pread(file.descriptor, records.data(), records.size(), offset); });
+    if (read < 0) FailFromHost(HostCall::ReadFile, errno);
+    return records;
+}
+
 void WriteRecord(int recordNumber) {
     RequireRecordFile();
     const off_t offset = RecordOffset(recordNumber);

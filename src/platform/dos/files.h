@@ -17,6 +17,9 @@ void OpenRecordFileToRead(const std::string& name, int recordSize);
 // The open record file's length in bytes, records past it reading as zeros.
 long long RecordFileSize();
 void ReadRecord(int recordNumber);
+// Records first.. first + count - 1 in one read, as ReadRecord reads each one
+// (what lies past the file's end reads as zeros); the record buffer stays.
+std::string ReadRecords(int firstRecord, int count);
 void WriteRecord(int recordNumber);
 // The open record file's buffer, seen as consecutive fields.
 std::string RecordField(int offset, int width);
