@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "core/failure_traps.h"
@@ -13,6 +12,7 @@
 #include "support/failure_of.h"
 #include "support/files.h"
 #include "support/menu_records.h"
+#include "support/read_calls.h"
 
 namespace fs = std::filesystem;
 using namespace std::string_literals;
@@ -88,25 +88,9 @@ TEST_F(MenuStoreTest, LoadingTheDefaultMenuGivesItsEntriesAndEmptyOnes) {
     for (int n = 6; n <= 50; ++n) ExpectEntry(n, "", "", "");
 }
 
-// The read system calls the process made so far (syscr of /proc/self/io).
-long ReadCalls() {
-    std::ifstream io("/proc/self/io");
-    std::string name;
-    long value = 0;
-    while (io >> name >> value)
-        if (name == "syscr:") return value;
-    ADD_FAILURE() << "no syscr in /proc/self/io";
-    return 0;
-}
-
 TEST_F(MenuStoreTest, TheMenuIsReadInOneRead) {
     CreateDefaultMenu();
-    // What asking costs itself, measured the same way.
-    const long before = ReadCalls();
-    const long asking = ReadCalls() - before;
-    const long start = ReadCalls();
-    LoadMenu();
-    EXPECT_EQ(ReadCalls() - start - asking, 1);
+    EXPECT_EQ(ReadCallsOf([] { LoadMenu(); }), 1);
     ExpectEntry(2, DEFAULTS[1].Name, DEFAULTS[1].Command, DEFAULTS[1].Directory);
     ExpectEntry(50, "", "", "");
 }

@@ -64,6 +64,27 @@ struct InterpreterState {
 
 InterpreterState state;
 
+// The last file typed to the screen whole, and the screen before and after:
+// the background picture is typed at every return from an entry, and its
+// file and the screen it starts from are mostly the same as last time.
+// Same device, inode, size and modification time count as the same file.
+struct TypedFile {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool checksBreak = false;  // the typing looked for Ctrl+C between reads
+    ScreenModel before;
+    ScreenModel after;
+};
+
+std::optional<TypedFile> typed;
+
+bool SameFile(const TypedFile& file, const struct stat& info) {
+    return file.device == info.st_dev && file.inode == info.st_ino && file.size == info.st_size &&
+           file.modified.tv_sec == info.st_mtim.tv_sec && file.modified.tv_nsec == info.st_mtim.tv_nsec;
+}
+
 void Say(Output& output, std::string_view bytes) {
     if (output.file >= 0) {
         // A redirected answer that does not fit on the disk is lost, as on DOS.
@@ -212,22 +233,45 @@ void Type(const std::string& name, Output& output) {
     }
     BlockAgain(file);
     EmptyIfSameFile(file, output);
+    struct stat info;
+    const bool toScreen = output.file < 0 && fstat(file, &info) == 0;
+    // The same file onto the same screen: the screen it gave last time. Its
+    // checks for Ctrl+C would all have come at once: one stands for them.
+    bool breakTaken = false;
+    if (toScreen && typed && SameFile(*typed, info) && TheScreen() == typed->before) {
+        breakTaken = typed->checksBreak && TakeBreakKey();
+        if (!breakTaken) {
+            TheScreen() = typed->after;
+            close(file);
+            return;
+        }
+    }
+    const ScreenModel before = toScreen ? TheScreen() : ScreenModel{};
     // Up to the first Ctrl+Z, so that a picture's SAUCE record is not shown.
     // Ctrl+C between the chunks stops it, as Ctrl+Break does on DOS.
     std::string chunk(TYPE_CHUNK, '\0');
+    bool checksBreak = false;
     for (bool first = true;; first = false) {
-        if (!first && TakeBreakKey()) {
+        if (!first) checksBreak = true;
+        if (!first && (breakTaken || TakeBreakKey())) {
             Complain(BREAK_ECHO);
-            break;
+            close(file);
+            return;
         }
         const ssize_t count = RetryOnInterrupt([&] { return read(file, chunk.data(), chunk.size()); });
-        if (count <= 0) break;
+        if (count < 0) {
+            close(file);
+            return;
+        }
+        if (count == 0) break;
         const std::string_view bytes(chunk.data(), static_cast<size_t>(count));
         const size_t end = bytes.find(CTRL_Z);
         Say(output, bytes.substr(0, end));
         if (end != std::string_view::npos) break;
     }
     close(file);
+    if (toScreen)
+        typed = TypedFile{info.st_dev, info.st_ino, info.st_size, info.st_mtim, checksBreak, before, TheScreen()};
 }
 
 void Cls(Output& output) {
@@ -281,6 +325,8 @@ void InterpretCommand(const std::string& line) { Interpret(line); }
 std::optional<FailureKind> OutputFailure() { return state.outputFailure; }
 
 void ResetInterpreter() { state = {}; }
+
+void ForgetTypedFile() { typed.reset(); }
 
 void RunInteractiveSession() {
     for (;;) {

@@ -26,3 +26,6 @@ void PassToHostCommands(const std::string& line);
 std::optional<FailureKind> OutputFailure();
 // Forgets all of the above.
 void ResetInterpreter();
+// Forgets the last file typed to the screen, which a TYPE of the same file
+// onto the same screen does not read again: for a new start of the system.
+void ForgetTypedFile();

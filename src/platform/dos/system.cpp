@@ -76,6 +76,7 @@ void RunCommand(const std::string& commandLine) {
 void ResetSystem() {
     CloseFile();
     ResetInterpreter();
+    ForgetTypedFile();
     ResetDrives();
 }
 

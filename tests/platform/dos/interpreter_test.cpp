@@ -1,8 +1,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fcntl.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
 
 #include "picture.h"
 #include "platform/dos/files.h"
@@ -10,6 +15,7 @@
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/screen_model.h"
 #include "support/headless_commands.h"
+#include "support/read_calls.h"
 #include "support/screen_text.h"
 #include "support/virtual_host.h"
 #include "system_fixture.h"
@@ -208,6 +214,121 @@ TEST_F(Interpreter, TypeShowsAPictureUpToTheFirstCtrlZ) {
     EXPECT_EQ(TheScreen().background, 1);
     RunCommand("TYPE ZELMENU1.ANS > COPY.ANS");
     EXPECT_EQ(ReadFile(c + "/COPY.ANS"), Picture());
+}
+
+// The pictures the tests hold, and random ones: every kind of byte a picture
+// may have, the tail TYPE hides included.
+std::vector<std::string> PicturesToType() {
+    std::vector<std::string> pictures = {Picture() + SauceTail(), Picture(), ""};
+    // The demo's picture, beside the sources of this test.
+    const std::filesystem::path demo = std::filesystem::path(__FILE__).parent_path() / "../../../demo/ZELMENU1.ANS";
+    EXPECT_TRUE(std::filesystem::exists(demo)) << demo;
+    pictures.push_back(ReadFile(demo));
+    std::mt19937 random(5);
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    for (int n = 0; n < 12; ++n) {
+        std::string picture;
+        for (int piece = pick(0, 200); piece > 0; --piece) {
+            switch (pick(0, 4)) {
+            case 0: picture += "\x1b[" + std::to_string(pick(0, 47)) + ";" + std::to_string(pick(30, 47)) + "m"; break;
+            case 1: picture += "\x1b[" + std::to_string(pick(1, 26)) + ";" + std::to_string(pick(1, 81)) + "H"; break;
+            case 2: picture += std::string(1, "\r\n\t\b\a"[pick(0, 4)]); break;
+            case 3: picture += "\x1b[" + std::string(1, "ABCDJKsu"[pick(0, 7)]); break;
+            default:
+                for (int k = pick(1, 100); k > 0; --k) picture += static_cast<char>(pick(32, 255));
+                break;
+            }
+        }
+        if (pick(0, 2) == 0) picture += SauceTail();
+        pictures.push_back(picture);
+    }
+    return pictures;
+}
+
+// A screen to type onto: random cells, cursor, colours and change marks.
+ScreenModel RandomScreen(std::mt19937& random) {
+    auto pick = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+    ScreenModel screen;
+    for (int row = 0; row < SCREEN_ROWS; ++row)
+        for (int column = 0; column < SCREEN_COLUMNS; ++column) {
+            screen.cells[row][column] = Cell{static_cast<uint8_t>(pick(0, 255)),
+                                             Attribute{static_cast<uint8_t>(pick(0, 15)), static_cast<uint8_t>(pick(0, 7)), pick(0, 1) == 1}};
+            screen.touched[row][column] = pick(0, 1) == 1;
+        }
+    screen.row = pick(1, SCREEN_ROWS);
+    screen.column = pick(1, SCREEN_COLUMNS);
+    screen.pastEnd = screen.column == SCREEN_COLUMNS && pick(0, 1) == 1;
+    screen.foreground = pick(0, 31);
+    screen.background = pick(0, 15);
+    screen.clearedSinceFlush = pick(0, 1) == 1;
+    screen.scrollsSinceFlush = pick(0, 3);
+    screen.beepsSinceFlush = pick(0, 1);
+    return screen;
+}
+
+// The screen typing the picture onto `start` gives, the file read as it is.
+ScreenModel TypedOnto(const ScreenModel& start) {
+    ForgetTypedFile();
+    TheScreen() = start;
+    RunCommand("TYPE ZELMENU1.ANS");
+    return TheScreen();
+}
+
+TEST_F(Interpreter, TheSameFileOntoTheSameScreenIsNotReadAgainAndGivesWhatTypingGives) {
+    std::mt19937 random(11);
+    for (const std::string& picture : PicturesToType()) {
+        SCOPED_TRACE(testing::PrintToString(picture.substr(0, 60)));
+        WriteFile(c + "/ZELMENU1.ANS", picture);
+        const ScreenModel start = RandomScreen(random);
+        const ScreenModel typed = TypedOnto(start);
+        TheScreen() = start;
+        EXPECT_EQ(ReadCallsOf([] { RunCommand("TYPE ZELMENU1.ANS"); }), 0) << "the file was read again";
+        EXPECT_TRUE(TheScreen() == typed) << "a screen other than typing gives";
+        // Onto another screen (here: the cursor one row on) it is typed again.
+        ScreenModel other = start;
+        other.row = other.row % SCREEN_ROWS + 1;
+        TheScreen() = other;
+        EXPECT_GE(ReadCallsOf([] { RunCommand("TYPE ZELMENU1.ANS"); }), 1);
+        const ScreenModel onOther = TheScreen();
+        EXPECT_TRUE(onOther == TypedOnto(other));
+    }
+}
+
+TEST_F(Interpreter, AFileChangedInAnyWayIsReadAgain) {
+    const std::string path = c + "/ZELMENU1.ANS";
+    const std::string first = E + "2J" + E + "5;5Hfirst";
+    const std::string second = E + "2J" + E + "5;5Hother";  // the same size
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"new bytes, a new modification time", [&] {
+             WriteFile(path, second);
+             const timespec times[2] = {{0, UTIME_OMIT}, {1000000000, 0}};
+             utimensat(AT_FDCWD, path.c_str(), times, 0);
+         }},
+        {"another file in its place, the same size and time", [&] {
+             struct stat old;
+             stat(path.c_str(), &old);
+             WriteFile(path + ".new", second);
+             const timespec times[2] = {{0, UTIME_OMIT}, old.st_mtim};
+             utimensat(AT_FDCWD, (path + ".new").c_str(), times, 0);
+             std::filesystem::rename(path + ".new", path);
+         }},
+        {"longer", [&] { WriteFile(path, second + "!"); }},
+    };
+    for (const auto& c : cases) {
+        WriteFile(path, first);
+        ForgetTypedFile();
+        ClearScreen(TheScreen());
+        const ScreenModel start = TheScreen();
+        RunCommand("TYPE ZELMENU1.ANS");
+        EXPECT_EQ(RowText(5).substr(4, 5), "first") << c.what;
+        c.change();
+        TheScreen() = start;
+        RunCommand("TYPE ZELMENU1.ANS");
+        EXPECT_EQ(RowText(5).substr(4, 5), "other") << c.what;
+    }
 }
 
 TEST_F(Interpreter, TypeComplaints) {
