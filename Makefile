@@ -6,8 +6,9 @@ FUZZ_BUILD := build-fuzz
 BENCH_BUILD := build-bench
 PACKAGE_BUILD := build-package
 FUZZ_SECONDS ?= 600
-# The tests' builds ask for the tests and treat warnings as errors.
-TEST_FLAGS := -DMENU_TESTS=ON -DMENU_WERROR=ON
+# The tests' builds ask for the tests and treat warnings as errors, and build
+# the benchmarks too, so that none of them stops building.
+TEST_FLAGS := -DMENU_TESTS=ON -DMENU_WERROR=ON -DMENU_BENCH=ON
 
 .PHONY: all run test test-normal test-asan program build asan fuzz fuzz-build bench package install clean
 
@@ -26,12 +27,12 @@ program:
 # The program and its tests, warnings as errors: the build to work in
 # (then `cd build && ctest -R GROUP`).
 build:
-	@$(ENSURE) build test
+	@$(ENSURE) build test bench
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_FLAGS) >/dev/null
 	cmake --build $(BUILD) -j$(JOBS)
 
 asan:
-	@$(ENSURE) build test
+	@$(ENSURE) build test bench
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMENU_SANITIZE=ON $(TEST_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
@@ -64,11 +65,12 @@ fuzz: fuzz-build
 		$(CURDIR)/$(FUZZ_BUILD)/corpus/$(FUZZ_TARGET) $(CURDIR)/fuzz/corpus/$(FUZZ_TARGET)
 
 # Every benchmark; the figures go into the table of bench/README.md.
+# QUICK=1: each once and briefly, the README left alone (as the tests run it).
 bench:
 	@$(ENSURE) build bench
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DMENU_BENCH=ON >/dev/null
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
-	python3 bench/run.py $(BENCH_BUILD)
+	python3 bench/run.py $(if $(QUICK),--quick) $(BENCH_BUILD)
 
 # zelmenu_VERSION-1_ARCH.deb and zelmenu-VERSION-Linux.tar.gz in build-package/.
 package:

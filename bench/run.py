@@ -3,11 +3,16 @@
 bench/README.md: the in-process benchmarks (bench_* of the build folder, Google
 Benchmark) and the whole program in pseudo-terminals (whole_program.py).
 
-    python3 bench/run.py [BUILD]        (default build-bench; `make bench`)
+    python3 bench/run.py [--quick] [BUILD]    (default build-bench; `make bench`)
 
 RUNS and IDLE in the environment change the whole-program runs (default 5)
 and idle seconds (default 10). Exits 1 when a target is missed; the tables
 are written all the same, with the miss marked.
+
+--quick: every benchmark once and briefly, one whole-program run of 0.5 s
+idle, bench/README.md left alone; exits 1 only when a benchmark fails or a
+target that holds on any machine is missed (bytes and ratios, not times or
+memory): what the tests run, so that no benchmark stops building or working.
 """
 import datetime
 import glob
@@ -31,14 +36,20 @@ def per_iteration_us(result):
     return result["real_time"] * MICROSECONDS[result["time_unit"]]
 
 
+# Each target: its text, its test, and whether it is a time (which a busy or
+# slow machine may miss).
 def under_us(limit):
-    return ("under %g us" % limit, lambda r: per_iteration_us(r) < limit)
+    return ("under %g us" % limit, lambda r: per_iteration_us(r) < limit, True)
+
+
+def ratio_at_most(limit):
+    return ("at most %g times the minimum" % limit, lambda r: r["ratio"] <= limit, False)
 
 
 TARGETS = {
     "BM_ListWindow": under_us(50),
-    "BM_HighlightBarMove": ("at most 1.1 times the minimum", lambda r: r["ratio"] <= 1.1),
-    "BM_BusyFirstFrame": ("at most 1.1 times the minimum", lambda r: r["ratio"] <= 1.1),
+    "BM_HighlightBarMove": ratio_at_most(1.05),
+    "BM_BusyFirstFrame": ratio_at_most(1.1),
     "BM_RenderNothingChanged": under_us(10),
     "BM_KeyToScreen": under_us(50),
     "BM_DecodeKey": under_us(50),
@@ -50,12 +61,13 @@ STANDARD_FIELDS = {"name", "family_index", "per_family_instance_index", "run_nam
                    "aggregate_name", "error_occurred", "error_message"}
 
 
-def micro_benchmarks(build, work):
+def micro_benchmarks(build, work, min_time):
+    """The table's rows, and the misses as (name, whether a time)."""
     rows, missed = [], []
     for program in sorted(glob.glob(os.path.join(build, "bench_*"))):
         name = os.path.basename(program)
         out = os.path.join(work, name + ".json")
-        done = subprocess.run([program, "--benchmark_min_time=0.5", "--benchmark_out=" + out,
+        done = subprocess.run([program, "--benchmark_min_time=%g" % min_time, "--benchmark_out=" + out,
                                "--benchmark_out_format=json"], check=False)
         try:
             with open(out) as f:
@@ -64,19 +76,19 @@ def micro_benchmarks(build, work):
             results = []
         if done.returncode != 0 and not any(r.get("error_occurred") for r in results):
             rows.append("| `%s` | - | - | - | **no**: ended with status %d |" % (name, done.returncode))
-            missed.append(name)
+            missed.append((name, False))
         for result in results:
             function = result["name"]
+            target, test, timed = TARGETS.get(function, ("-", None, False))
             if result.get("error_occurred"):
                 rows.append("| `%s` %s | - | - | %s | **no**: %s |" % (
-                    name, function, TARGETS.get(function, ("-",))[0], result.get("error_message")))
-                missed.append(function)
+                    name, function, target, result.get("error_message")))
+                missed.append((function, False))
                 continue
             counters = ", ".join("%s %s" % (k, figure(v)) for k, v in result.items() if k not in STANDARD_FIELDS)
-            target, test = TARGETS.get(function, ("-", None))
             ok = test(result) if test else None
             if ok is False:
-                missed.append(function)
+                missed.append((function, timed))
             rows.append("| `%s` %s | %s us | %s | %s | %s |" % (
                 name, function, figure(per_iteration_us(result)), counters or "-", target,
                 "-" if ok is None else "yes" if ok else "**no**"))
@@ -99,32 +111,39 @@ def replace_table(text, marker, lines):
 
 
 def main():
-    build = sys.argv[1] if len(sys.argv) > 1 else "build-bench"
-    runs = int(os.environ.get("RUNS", "5"))
-    idle = float(os.environ.get("IDLE", "10"))
+    arguments = sys.argv[1:]
+    quick = "--quick" in arguments
+    arguments = [a for a in arguments if a != "--quick"]
+    build = arguments[0] if arguments else "build-bench"
+    runs = 1 if quick else int(os.environ.get("RUNS", "5"))
+    idle = 0.5 if quick else float(os.environ.get("IDLE", "10"))
     menu = os.path.abspath(os.path.join(build, "menu"))
     if not os.access(menu, os.X_OK):
         raise SystemExit("run.py: no menu binary in %s" % build)
     with tempfile.TemporaryDirectory(prefix="menu-bench-") as work:
-        micro, micro_missed = micro_benchmarks(build, work)
+        micro, micro_missed = micro_benchmarks(build, work, 0.01 if quick else 0.5)
     print("\n".join(micro))
     print("whole program: %d interleaved runs, %g s idle ..." % (runs, idle), flush=True)
     whole, whole_missed = whole_program.table(
         whole_program.run_all(menu, runs, idle, os.path.dirname(HERE)), idle)
     print("\n".join(whole))
 
-    when = "%s, %s, %d cores" % (datetime.date.today().isoformat(), platform.machine(), os.cpu_count())
-    readme_path = os.path.join(HERE, "README.md")
-    with open(readme_path) as f:
-        readme = f.read()
-    readme = replace_table(readme, "in-process figures", ["Last `make bench`: %s." % when, ""] + micro)
-    readme = replace_table(readme, "whole-program figures", ["Last `make bench`: %s." % when, ""] + whole)
-    with open(readme_path, "w") as f:
-        f.write(readme)
     missed = micro_missed + whole_missed
+    if quick:
+        missed = [m for m in missed if not m[1]]
+    else:
+        when = "%s, %s, %d cores" % (datetime.date.today().isoformat(), platform.machine(), os.cpu_count())
+        readme_path = os.path.join(HERE, "README.md")
+        with open(readme_path) as f:
+            readme = f.read()
+        readme = replace_table(readme, "in-process figures", ["Last `make bench`: %s." % when, ""] + micro)
+        readme = replace_table(readme, "whole-program figures", ["Last `make bench`: %s." % when, ""] + whole)
+        with open(readme_path, "w") as f:
+            f.write(readme)
     if missed:
-        print("missed: " + "; ".join(missed), file=sys.stderr)
+        print("missed: " + "; ".join(name for name, _ in missed), file=sys.stderr)
         sys.exit(1)
+    print("every target met" + (" (times and memory not held in the quick run)" if quick else ""))
 
 
 if __name__ == "__main__":

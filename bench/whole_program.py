@@ -53,7 +53,8 @@ def key_bytes(name, application_cursor):
 class Terminal:
     """Just enough of a terminal for what the renderer sends: placements and
     moves, SGR colours, clears, scrolling, autowrap; it records which cells got
-    a glyph, answers cursor position requests and follows the cursor-key mode."""
+    a glyph or was erased on its own (EL, ECH), answers cursor position requests
+    and follows the cursor-key mode."""
 
     def __init__(self):
         self.cells = [[(" ", None, None, False)] * COLUMNS for _ in range(ROWS)]
@@ -162,9 +163,11 @@ class Terminal:
             start, end = {0: (self.column, COLUMNS), 1: (0, self.column + 1), 2: (0, COLUMNS)}.get(first, (0, 0))
             for c in range(start, end):
                 self.cells[self.row][c] = self.blank()
+                self.written.add((self.row, c))
         elif final == "X":
             for c in range(self.column, min(COLUMNS, self.column + max(1, first))):
                 self.cells[self.row][c] = self.blank()
+                self.written.add((self.row, c))
         elif final == "r":
             self.top = max(1, first) - 1
             self.bottom = (numbers[1] if len(numbers) > 1 and numbers[1] else ROWS) - 1
@@ -400,10 +403,11 @@ def table(results, idle_seconds):
     """The Markdown rows and the figures that missed their targets."""
     rows, missed = [], []
 
-    def row(what, measured, floor, target, ok):
+    # timed: a figure of time or memory, which a busy or slow machine may miss.
+    def row(what, measured, floor, target, ok, timed=True):
         rows.append("| %s | %s | %s | %s | %s |" % (what, measured, floor, target, "yes" if ok else "**no**"))
         if not ok:
-            missed.append(what)
+            missed.append((what, timed))
 
     def startup(label, field):
         return median(r["startup"][field] for r in results[label])
@@ -421,7 +425,8 @@ def table(results, idle_seconds):
     echo_last = per_key("echo-floor", "Down-in-window", "last_ms")
     down_bytes = per_key("menu-plain", "Down-in-window", "bytes")
     down_last = per_key("menu-plain", "Down-in-window", "last_ms")
-    row("Down inside the window, plain names: bytes", "%d" % down_bytes, "-", "about 110 at most", down_bytes <= 115)
+    row("Down inside the window, plain names: bytes", "%d" % down_bytes, "-", "about 110 at most", down_bytes <= 115,
+        timed=False)
     row("Down inside the window, plain names: last byte, ms", "%.3f" % down_last, "%.3f (echo)" % echo_last,
         "floor + 0.15", down_last <= echo_last + 0.15)
     coloured_last = per_key("menu", "Down-in-window", "last_ms")
@@ -440,7 +445,7 @@ def table(results, idle_seconds):
             row("%s (%s): cells changed / written / written unchanged; bytes; last byte ms" % (key, label),
                 "%d / %d / %d; %d; %.3f" % (changed, written, extra, per_key(label, key, "bytes"),
                                            per_key(label, key, "last_ms")),
-                "-", "only the cells that change", extra <= max(4, changed // 10))
+                "-", "only the cells that change", extra <= max(4, changed // 10), timed=False)
 
     idle = [r["idle"] for r in results["menu"] if "idle" in r]
     echo_idle = [r["idle"] for r in results["echo-floor"] if "idle" in r]
@@ -473,7 +478,7 @@ def main():
     rows, missed = table(results, args.idle)
     print("\n".join(rows))
     if missed:
-        print("missed: " + "; ".join(missed), file=sys.stderr)
+        print("missed: " + "; ".join(what for what, _ in missed), file=sys.stderr)
         sys.exit(1)
 
 
