@@ -11,6 +11,7 @@
 
 #include "platform/dos/dos_console_driver.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/interpreter.h"
 #include "platform/dos/system.h"
 #include "platform/terminal/screen_model.h"
 #include "support/files.h"
@@ -41,18 +42,28 @@ void BM_DriverAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_DriverAlone);
 
-void BM_TypeBackground(benchmark::State& state) {
+// forget: the picture typed as at the start, read and drawn; otherwise as on
+// a return from an entry, the same file onto the same screen.
+void TypeBackground(benchmark::State& state, bool forget) {
     const std::string folder = MakeTemporaryFolder("menu-bench-");
     const std::string picture = BusyPicture();
     WriteFile(folder + "/ZELMENU1.ANS", picture);
     MapDrives({{'C', folder}});
     unsetenv("COMSPEC");
-    for (auto _ : state) RunCommand("TYPE ZELMENU1.ANS");
+    for (auto _ : state) {
+        if (forget) ForgetTypedFile();
+        RunCommand("TYPE ZELMENU1.ANS");
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * picture.size()));
     ResetSystem();
     std::filesystem::remove_all(folder);
 }
+
+void BM_TypeBackground(benchmark::State& state) { TypeBackground(state, true); }
 BENCHMARK(BM_TypeBackground);
+
+void BM_TypeBackgroundAgain(benchmark::State& state) { TypeBackground(state, false); }
+BENCHMARK(BM_TypeBackgroundAgain);
 
 }  // namespace
 

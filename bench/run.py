@@ -54,6 +54,7 @@ TARGETS = {
     "BM_KeyToScreen": under_us(50),
     "BM_DecodeKey": under_us(50),
     "BM_TypeBackground": under_us(1000),
+    "BM_TypeBackgroundAgain": under_us(100),
     "BM_DriverAlone": under_us(1000),
 }
 STANDARD_FIELDS = {"name", "family_index", "per_family_instance_index", "run_name", "run_type", "repetitions",

@@ -246,7 +246,11 @@ void Type(const std::string& name, Output& output) {
             return;
         }
     }
-    const ScreenModel before = toScreen ? TheScreen() : ScreenModel{};
+    // Kept in place, not on the stack: the two screens are 20 KB.
+    if (toScreen) {
+        if (!typed) typed.emplace();
+        typed->before = TheScreen();
+    }
     // Up to the first Ctrl+Z, so that a picture's SAUCE record is not shown.
     // Ctrl+C between the chunks stops it, as Ctrl+Break does on DOS.
     std::string chunk(TYPE_CHUNK, '\0');
@@ -255,11 +259,13 @@ void Type(const std::string& name, Output& output) {
         if (!first) checksBreak = true;
         if (!first && (breakTaken || TakeBreakKey())) {
             Complain(BREAK_ECHO);
+            typed.reset();
             close(file);
             return;
         }
         const ssize_t count = RetryOnInterrupt([&] { return read(file, chunk.data(), chunk.size()); });
         if (count < 0) {
+            typed.reset();
             close(file);
             return;
         }
@@ -270,8 +276,14 @@ void Type(const std::string& name, Output& output) {
         if (end != std::string_view::npos) break;
     }
     close(file);
-    if (toScreen)
-        typed = TypedFile{info.st_dev, info.st_ino, info.st_size, info.st_mtim, checksBreak, before, TheScreen()};
+    if (toScreen) {
+        typed->device = info.st_dev;
+        typed->inode = info.st_ino;
+        typed->size = info.st_size;
+        typed->modified = info.st_mtim;
+        typed->checksBreak = checksBreak;
+        typed->after = TheScreen();
+    }
 }
 
 void Cls(Output& output) {
