@@ -26,7 +26,7 @@ void ResetRun() {
     ResetTrapRecord();
     ResetTrapHandling();
     Shared = {};
-    MenuTable = {};
+    ResetMenuStore();
     ResetSgrMemory();
 }
 

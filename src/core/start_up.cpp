@@ -21,11 +21,15 @@ const std::string CD_FILE = "CD.DAT";
 // The interpreter writes the current drive and directory into CD.DAT; its
 // first field is the start directory. No trap is armed yet. What comes back is
 // checked against the directory the program stands in, which it always is: a
-// CD.DAT that could not be rewritten holds an older one, and a name the field
-// cannot carry whole comes back cut.
+// CD.DAT that could not be rewritten holds an older one, a folder the user may
+// not write keeps none, and a name the field cannot carry whole comes back cut.
 void CaptureStartDirectory() {
     RunCommand("CD > " + CD_FILE);
     const std::optional<FailureKind> notWritten = OutputFailure();
+    if (notWritten && !NameExists(CD_FILE)) {
+        Shared.StartDirectory = CurrentDirectory();
+        return;
+    }
     try {
         OpenTextFile(CD_FILE);
         Shared.StartDirectory = ReadTextField();

@@ -64,10 +64,14 @@ void PauseCentiseconds(long centiseconds) {
 
 // The menu file could not be opened for reading at start-up: when no file of
 // that name is there at all, write the default menu, then go on with start-up.
-// Nothing is shown.
+// Nothing is shown. A menu started in the same folder at the same moment may
+// have written one since the probe: that one is used.
 void MissingMenuHandler() {
-    if (NameExists(MENU_FILE)) UnreadableMenuEnd();
-    CreateDefaultMenu();
+    const bool cameMeanwhile = handling.caughtKind == FailureKind::FileNotFound && OpensToRead(MENU_FILE);
+    if (!cameMeanwhile) {
+        if (NameExists(MENU_FILE)) UnreadableMenuEnd();
+        CreateDefaultMenu();
+    }
     ContinueStartUp();
 }
 

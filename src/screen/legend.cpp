@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/terminal/console_clock.h"
 #include "platform/terminal/console_output.h"
 #include "render/markup.h"
 
@@ -16,6 +17,10 @@ const std::string ENTER_TEXT =
     "       `7<`!Enter`7> `6= `3Select and run an item          `6  ------------------------";
 const std::string CTRL_ENTER_TEXT = "`7<`!Ctrl`7>`6+`7<`!Enter`7> `6= `3Edit an item                    `6  `1";
 const std::string ESC_TEXT = "         `7<`!Esc`7> `6= `3Cancel and exit                 `6  ";
+// As wide as the Ctrl+Enter line before its chart, in the yellow of the
+// program's other notices.
+const std::string READ_ONLY_TEXT = "`7<`!Ctrl`7>`6+`7<`!Enter`7> `6= `$This menu can only be read      ";
+constexpr float NOTICE_SECONDS = 2;
 
 // Each piece goes through the markup by itself: a lone backtick is then shown
 // as a backtick, and a piece's closing code colours the next code character.
@@ -39,4 +44,11 @@ void DrawLegend() {
     MoveCursor(25, 1);
     PrintMarkup(ESC_TEXT);
     for (const char* piece : CHART_HIGH) PrintMarkup(piece);
+}
+
+void ShowReadOnlyNotice() {
+    MoveCursor(24, 1);
+    PrintMarkup(READ_ONLY_TEXT);
+    WaitOnClock(SecondsSinceMidnight() + NOTICE_SECONDS);
+    DrawLegend();
 }

@@ -221,8 +221,10 @@ int SelectEntry() {
                 // once: the editor clears the screen before anything is sent.
                 const MouseStep step = StepOf(*awaited->mouse, awaited->atMs, lastPress);
                 if (step.action == KeyAction::Edit) {
+                    const int entry = Shared.TopEntry - 1 + *step.row;
+                    if (!ReadyToEdit(entry)) break;
                     SetColor(7, 0);
-                    return Shared.TopEntry - 1 + *step.row;
+                    return entry;
                 }
                 action = step.action;
                 if (step.row)
@@ -249,6 +251,7 @@ int SelectEntry() {
             }
             const int highlightEntry = Shared.TopEntry - 1 + highlightRow;
             if (action == KeyAction::Edit) {
+                if (!ReadyToEdit(highlightEntry)) break;
                 SetColor(7, 0);
                 return highlightEntry;
             }
@@ -257,6 +260,7 @@ int SelectEntry() {
                 return 0;
             }
             if (action == KeyAction::Run) {
+                if (!ListStillShows(highlightEntry)) break;
                 // The entry's screen is not the list's, even where no hand-over
                 // of the terminal ends the reports (a built-in session's prompt).
                 ReportMouse(false);

@@ -1,5 +1,10 @@
 #include "store/menu_store.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <string>
+
 #include "core/failure_traps.h"
 #include "platform/dos/files.h"
 #include "platform/terminal/console_output.h"
@@ -7,6 +12,14 @@
 std::array<MenuEntry, MENU_CAPACITY + 1> MenuTable;
 
 namespace {
+
+// What the last LoadMenu read: the entries, against which a save tells the
+// fields the user changed, and the file as it was then.
+struct LoadedMenu {
+    std::array<MenuEntry, MENU_CAPACITY + 1> entries;
+    std::optional<FileStamp> stamp;
+};
+LoadedMenu loaded;
 
 const MenuEntry DEFAULT_MENU[] = {
     {"`@S`3hell `@t`3o `@D`3os", "COMMAND", "C:\\"},
@@ -26,6 +39,13 @@ std::string TrimBlanks(const std::string& text) {
 
 void SetRecord(const MenuEntry& entry) { SetRecordField(0, MENU_RECORD_SIZE, RecordOf(entry)); }
 
+// Records 1 to 50 as the file holds them.
+std::string FileBytesOf(const MenuRecords& records) {
+    std::string bytes;
+    for (const MenuEntry& entry : records) bytes += RecordOf(entry);
+    return bytes;
+}
+
 }  // namespace
 
 std::string RecordOf(const MenuEntry& entry) {
@@ -41,39 +61,53 @@ std::string RecordOf(const MenuEntry& entry) {
 
 void LoadMenu() {
     ClearScreen();
-    OpenRecordFile(MENU_FILE, MENU_RECORD_SIZE);
+    // Shared with other readers: a writer's change is read whole or not at all.
+    OpenRecordFile(MENU_FILE, MENU_RECORD_SIZE, RecordLock::Shared);
     const std::string records = ReadRecords(1, MENU_CAPACITY);
     for (int n = 1; n <= MENU_CAPACITY; ++n)
         for (int index = 0; index < MENU_FIELD_COUNT; ++index)
             MenuTable[n].*MENU_FIELDS[index] = TrimBlanks(
                 records.substr(static_cast<size_t>((n - 1) * MENU_RECORD_SIZE + index * MENU_FIELD_SIZE), MENU_FIELD_SIZE));
+    loaded = {MenuTable, RecordFileStamp()};
     CloseFile();
 }
 
 void CreateDefaultMenu() {
     CloseFile();
     ArmTrap(FailureTrap::MenuWriteTrap);
-    // A new file only: a name that came meanwhile is not written over.
-    CreateRecordFile(MENU_FILE, MENU_RECORD_SIZE);
-    SetRecord(MenuEntry{});
-    for (int n = 1; n <= MENU_CAPACITY; ++n) WriteRecord(n);
-    int n = 1;
-    for (const MenuEntry& entry : DEFAULT_MENU) {
-        SetRecord(entry);
-        WriteRecord(n++);
-    }
-    CloseFile();
+    MenuRecords records{};
+    std::copy(std::begin(DEFAULT_MENU), std::end(DEFAULT_MENU), records.begin());
+    PlaceNewFile(MENU_FILE, FileBytesOf(records));
 }
 
 void SaveEntry(int n) {
-    OpenRecordFile(MENU_FILE, MENU_RECORD_SIZE);
-    SetRecord(MenuTable[n]);
+    OpenRecordFile(MENU_FILE, MENU_RECORD_SIZE, RecordLock::Exclusive);
+    // A file that may only be written gives no record: the entry is then
+    // written as it was read, with the changes.
+    if (RecordFileReadable())
+        ReadRecord(n);
+    else
+        SetRecord(loaded.entries[n]);
+    for (int index = 0; index < MENU_FIELD_COUNT; ++index) {
+        const std::string& value = MenuTable[n].*MENU_FIELDS[index];
+        if (value != loaded.entries[n].*MENU_FIELDS[index])
+            SetRecordField(index * MENU_FIELD_SIZE, MENU_FIELD_SIZE, value);
+    }
     WriteRecord(n);
     CloseFile();
 }
 
+bool MenuFileChanged() { return StampOf(MENU_FILE) != loaded.stamp; }
+
+bool MenuFileReadOnly() { return !MayBeWritten(MENU_FILE); }
+
+void ResetMenuStore() {
+    MenuTable = {};
+    loaded = {};
+}
+
 std::string ReadMenuFileBytes() {
-    OpenRecordFileToRead(MENU_FILE, MENU_RECORD_SIZE);
+    OpenRecordFileToRead(MENU_FILE, MENU_RECORD_SIZE, RecordLock::Shared);
     const long long size = RecordFileSize();
     std::string bytes;
     for (int n = 1; n <= MENU_CAPACITY && static_cast<long long>(n - 1) * MENU_RECORD_SIZE < size; ++n) {
@@ -86,10 +120,5 @@ std::string ReadMenuFileBytes() {
 }
 
 void WriteMenuRecords(const MenuRecords& records) {
-    OpenRecordFile(MENU_FILE, MENU_RECORD_SIZE);
-    for (int n = 1; n <= MENU_CAPACITY; ++n) {
-        SetRecord(records[n - 1]);
-        WriteRecord(n);
-    }
-    CloseFile();
+    ReplaceFileStart(MENU_FILE, FileBytesOf(records));
 }

@@ -38,17 +38,32 @@ using MenuRecords = std::array<MenuEntry, MENU_CAPACITY>;
 extern std::array<MenuEntry, MENU_CAPACITY + 1> MenuTable;
 
 // Clears the screen and reads all 50 records into the MenuTable, creating an
-// empty file when there is none.
+// empty file when there is none; what it read is kept, for SaveEntry and
+// MenuFileChanged.
 void LoadMenu();
-// Writes a new menu file: 50 blank records, then the five default entries.
+// Writes a new menu file: 50 records, the five default entries and blank
+// ones, whole or not at all. Where a file of that name has come meanwhile
+// (another menu started in the same folder) that one stays and is used.
 // Failures from here on are reported as a failure to write the menu file.
 void CreateDefaultMenu();
-// Writes entry n of the MenuTable back to record n; values are cut to 80 characters.
+// Writes the fields of entry n that differ in the MenuTable from what
+// LoadMenu read into record n as the file holds it now, under the lock of
+// every writer: another menu's change to another field or entry stays.
+// Values are cut to 80 characters.
 void SaveEntry(int n);
+
+// Whether MENU.ZEL is no longer the file LoadMenu read, or has changed since
+// (an --import, another menu's save, a command's).
+bool MenuFileChanged();
+// Whether the host refuses to open MENU.ZEL for writing, so that no edit
+// could be saved.
+bool MenuFileReadOnly();
+// The MenuTable and what LoadMenu kept, as at the start of a run.
+void ResetMenuStore();
 
 // The bytes of records 1 to 50 as the file holds them, fewer for a short file.
 // The file is not created: a missing one fails.
 std::string ReadMenuFileBytes();
-// Writes records 1 to 50 in place, each as SaveEntry writes one, so the file
-// stays the same file; a missing one is created. Bytes after record 50 stay.
+// Writes records 1 to 50 all or nothing (ReplaceFileStart): the file keeps
+// its links, owner and mode; a missing one is created. Bytes after record 50 stay.
 void WriteMenuRecords(const MenuRecords& records);

@@ -189,14 +189,23 @@ class Identity(MenuFolder):
         self.assertEqual(os.readlink(self.menu), "store/menu.bin")
         self.assertEqual(self.read("store/menu.bin"), self.NEW)
 
-    def test_a_reader_that_has_it_open_sees_the_new_records(self):
-        self.write("MENU.ZEL", blank_records(50))
-        reader = os.open(self.menu, os.O_RDONLY)
-        try:
-            self.import_ok("-", input=self.TEXT)
-            self.assertEqual(os.pread(reader, MENU_BYTES, 0), self.NEW)
-        finally:
-            os.close(reader)
+    def test_a_reader_that_has_it_open_reads_one_menu_whole(self):
+        """A file of one link gets a new file renamed over it: a reader keeps the
+        old one whole. A file with a second link is written in place, so the
+        reader sees the new records, as the other link does."""
+        for linked in (False, True):
+            with self.subTest(linked=linked):
+                self.write("MENU.ZEL", blank_records(50))
+                if linked:
+                    os.link(self.menu, self.path("LINKED.ZEL"))
+                reader = os.open(self.menu, os.O_RDONLY)
+                try:
+                    self.import_ok("-", input=self.TEXT)
+                    self.assertEqual(os.pread(reader, MENU_BYTES, 0), self.NEW if linked else blank_records(50))
+                    self.assertEqual(os.fstat(reader).st_ino == os.stat(self.menu).st_ino, linked)
+                finally:
+                    os.close(reader)
+                self.assertEqual(self.read(), self.NEW)
 
     def test_bytes_after_record_50_are_kept(self):
         tail = b"\x00tail\xff" * 100

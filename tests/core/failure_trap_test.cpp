@@ -1,4 +1,8 @@
 // The traps' texts, rows and colours, and the statuses the program ends with.
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "platform/terminal/console_output.h"
 #include "support/program_fixture.h"
 
@@ -6,12 +10,36 @@ namespace {
 
 using FailureTrapTest = ProgramTest;
 
-TEST_F(FailureTrapTest, ReadOnlyMenuFileIsShownAndSavingItEndsWithTheFatalMessage) {
-    const std::string menu = MenuFile({{"Locked", "true", "C:\\"}});
+// Files may not grow past `bytes` while it lives: a save that fails for want
+// of room, in a file that may be written all the same.
+class NoRoomPast {
+public:
+    explicit NoRoomPast(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        rlimit limit = before_;
+        limit.rlim_cur = bytes;
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~NoRoomPast() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    NoRoomPast(const NoRoomPast&) = delete;
+    NoRoomPast& operator=(const NoRoomPast&) = delete;
+
+private:
+    rlimit before_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST_F(FailureTrapTest, ASaveThatFailsEndsWithTheFatalMessage) {
+    // Record 1 cut after 200 bytes: its save needs room the file may not take.
+    const std::string menu = MenuFile({{"Short", "true", "C:\\"}}).substr(0, 200);
     WriteFile(Dir() / "MENU.ZEL", menu);
-    MakeImmutable(Dir() / "MENU.ZEL");
     EmptyPicture();
     Type({keys::CtrlEnter, keys::Esc});
+    const NoRoomPast limit(menu.size());
     ASSERT_TRUE(Run());
     EXPECT_EQ(status, 1);
     // Grey on black, whatever the editor had set; the rest of the screen cleared.
@@ -70,14 +98,15 @@ TEST_F(FailureTrapTest, MissingStartDirectoryOfAnEntryKeepsTheProgramRunning) {
 
 TEST_F(FailureTrapTest, FailedSaveAfterAFailedRunEndsWithTheFatalMessage) {
     // The run-failure handler re-arms the general trap: a later failure is
-    // fatal, not a second run failure that would start the menu again.
-    const std::string menu = MenuFile({{"Gone", "true", "C:\\GONE"}});
+    // fatal, not a second run failure that would start the menu again. The
+    // directory, cut with the record, names no folder.
+    const std::string menu = MenuFile({{"Gone", "true", "C:\\GONE"}}).substr(0, 200);
     WriteFile(Dir() / "MENU.ZEL", menu);
-    MakeImmutable(Dir() / "MENU.ZEL");
     EmptyPicture();
     Type({keys::Enter});
     Keys().After(3000, keys::CtrlEnter);
     Type({keys::Esc});
+    const NoRoomPast limit(menu.size());
     ASSERT_TRUE(Run()) << "the failed save started the menu again";
     EXPECT_EQ(status, 1);
     ExpectRun(1, {1, "Fatal error... Program aborted" + Blanks(50), 7, 0});
@@ -88,11 +117,11 @@ TEST_F(FailureTrapTest, FailedSaveAfterAFailedRunEndsWithTheFatalMessage) {
 TEST_F(FailureTrapTest, FailedSaveAfterASuccessfulRunEndsWithTheFatalMessage) {
     // A run that succeeds re-arms the general trap: a later failed save is
     // fatal, not a run failure that would start the menu again.
-    const std::string menu = MenuFile({{"Fine", "true", "C:\\MENU"}});
+    const std::string menu = MenuFile({{"Fine", "true", "C:\\MENU"}}).substr(0, 300);
     WriteFile(Dir() / "MENU.ZEL", menu);
-    MakeImmutable(Dir() / "MENU.ZEL");
     EmptyPicture();
-    Type({keys::Enter, keys::CtrlEnter, keys::Esc});
+    Type({keys::Enter, keys::Down, keys::CtrlEnter, keys::Esc});
+    const NoRoomPast limit(menu.size());
     ASSERT_TRUE(Run()) << "the failed save started the menu again";
     EXPECT_EQ(status, 1);
     ExpectRun(1, {1, "Fatal error... Program aborted" + Blanks(50), 7, 0});

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "core/failure_traps.h"
 #include "platform/dos/drives.h"
@@ -165,6 +168,7 @@ TEST_F(MenuStoreTest, OnlyBlanksAreTrimmed) {
 
 TEST_F(MenuStoreTest, ValuesAreCutToEightyCharacters) {
     CreateDefaultMenu();
+    LoadMenu();
     std::string eighty;
     for (int i = 0; i < 80; ++i) eighty += static_cast<char>('A' + i % 26);
     MenuTable[3] = MenuEntry{eighty + "`4 and more", eighty, "  " + eighty};
@@ -176,6 +180,7 @@ TEST_F(MenuStoreTest, ValuesAreCutToEightyCharacters) {
 
 TEST_F(MenuStoreTest, BlanksBeforeACommandAreStoredAndTrimmedOnLoading) {
     CreateDefaultMenu();
+    LoadMenu();
     MenuTable[2] = MenuEntry{"Name", "   EDIT", ""};
     SaveEntry(2);
     EXPECT_EQ(ReadFile().substr(240, 240), Record("Name", "   EDIT", ""));
@@ -218,23 +223,90 @@ TEST_F(MenuStoreTest, AReadOnlyFileIsLoadedButCannotBeSaved) {
     EXPECT_EQ(ReadFile(), before);
 }
 
-TEST_F(MenuStoreTest, TheDefaultMenuReportsFailuresAsFailuresToWriteIt) {
-    // A folder in the file's place cannot be opened at all: the trap must be
-    // armed before the open.
-    fs::create_directory(MENU_FILE);
+TEST_F(MenuStoreTest, TheDefaultMenuReportsFailuresAsFailuresToWriteItAndLeavesNothing) {
+    // A folder that takes no new file: the trap must be armed before the
+    // first thing that can fail, and nothing of the menu is left.
+    ASSERT_TRUE(::SetImmutable(folder_, true)) << "the file system must take the immutable attribute";
     ArmTrap(FailureTrap::MissingMenuTrap);
     EXPECT_THROW(CreateDefaultMenu(), Failure);
     EXPECT_EQ(ArmedTrap(), FailureTrap::MenuWriteTrap);
+    ::SetImmutable(folder_, false);
+    EXPECT_TRUE(fs::is_empty(folder_));
 }
 
-TEST_F(MenuStoreTest, AFailedDefaultWriteLeavesTheFileAsItWas) {
+TEST_F(MenuStoreTest, ADefaultMenuThatFindsAFileCameMeanwhileLeavesItAsItIs) {
+    // Another menu started in the same folder wrote one since the probe.
     WriteFile(Record("kept", "", ""));
-    SetImmutable(true);
     ArmTrap(FailureTrap::MissingMenuTrap);
-    EXPECT_THROW(CreateDefaultMenu(), Failure);
+    CreateDefaultMenu();
     EXPECT_EQ(ArmedTrap(), FailureTrap::MenuWriteTrap);
-    CloseFile();
     EXPECT_EQ(ReadFile(), Record("kept", "", ""));
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1) << "nothing left beside it";
+}
+
+// Two menus on one file: a save writes what the user changed and nothing else.
+
+TEST_F(MenuStoreTest, ASaveWritesTheChangedFieldsOverTheRecordAsTheFileHoldsItNow) {
+    const MenuEntry read{"One", "cmd", "dir"};
+    const struct {
+        const char* what;
+        MenuEntry edited;  // the editor's entry, read as `read`
+        MenuEntry theirs;  // record 1 as another menu saved it meanwhile, bytes as they are
+        MenuEntry saved;
+    } cases[] = {
+        {"name here, command there", {"Mine", "cmd", "dir"}, {"One", "their cmd", "dir"}, {"Mine", "their cmd", "dir"}},
+        {"the same field: the later save", {"One", "my cmd", "dir"}, {"One", "their cmd", "dir"}, {"One", "my cmd", "dir"}},
+        {"nothing changed here", {"One", "cmd", "dir"}, {"T", "  tc", "td\t"}, {"T", "  tc", "td\t"}},
+        {"all three here", {"M", "mc", "md"}, {"Their", "cmd", "dir"}, {"M", "mc", "md"}},
+        {"blanks typed are kept", {"One", "cmd", "  dir  "}, {"Their", "cmd", "dir"}, {"Their", "cmd", "  dir  "}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(MenuFile({read, {"Two", "cmd two", "dir two"}}));
+        LoadMenu();
+        WriteFile(MenuFile({c.theirs, {"Their two", "cmd two", "dir two"}}));
+        MenuTable[1] = c.edited;
+        SaveEntry(1);
+        EXPECT_EQ(ReadFile(), MenuFile({c.saved, {"Their two", "cmd two", "dir two"}}));
+    }
+}
+
+TEST_F(MenuStoreTest, TheLoadedFileIsToldApartFromEveryChangeToIt) {
+    const std::string bytes = MenuFile({{"One", "cmd", "dir"}});
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"the same bytes written again", [&] { WriteFile(bytes); }},
+        {"one byte changed in place", [&] { WriteFile("X" + bytes.substr(1)); }},
+        {"cut", [&] { fs::resize_file(MENU_FILE, 240); }},
+        {"its mode changed", [] { fs::permissions(MENU_FILE, fs::perms::owner_read, fs::perm_options::remove); }},
+        {"a new file renamed over it", [&] { ::WriteFile("NEW", bytes); fs::rename("NEW", MENU_FILE); }},
+        {"removed", [] { fs::remove(MENU_FILE); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        fs::remove(MENU_FILE);
+        WriteFile(bytes);
+        LoadMenu();
+        EXPECT_FALSE(MenuFileChanged());
+        EXPECT_FALSE(MenuFileChanged()) << "looking changes nothing";
+        // Past the coarsest clock tick that a file system may stamp times with.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        c.change();
+        EXPECT_TRUE(MenuFileChanged());
+        LoadMenu();
+        EXPECT_FALSE(MenuFileChanged());
+    }
+}
+
+TEST_F(MenuStoreTest, AMenuFileThatMayOnlyBeReadIsToldBeforeAnyEdit) {
+    EXPECT_FALSE(MenuFileReadOnly()) << "a missing file is left to the save";
+    WriteFile(MenuFile({}));
+    EXPECT_FALSE(MenuFileReadOnly());
+    SetImmutable(true);
+    EXPECT_TRUE(MenuFileReadOnly());
+    EXPECT_EQ(ReadFile(), MenuFile({}));
 }
 
 // The whole file for --export and --import: the bytes as they are, and all 50 records in place.

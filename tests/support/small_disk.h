@@ -1,7 +1,8 @@
 // A small file system of the test's own, for full-disk cases: a tmpfs of a
 // few kilobytes mounted in a mount namespace of this test process alone (as
 // root; otherwise inside a user namespace), so that nothing stays mounted when
-// the process ends, whatever happens to it. And a filler that uses up its room.
+// the process ends, whatever happens to it. And a filler that uses up its room,
+// and the mount made read-only.
 #pragma once
 
 #include <fcntl.h>
@@ -51,6 +52,13 @@ inline std::string Mount(const std::string& folder, int kilobytes) {
     const std::string options = "size=" + std::to_string(kilobytes) + "k";
     if (mount("tmpfs", folder.c_str(), "tmpfs", 0, options.c_str()) != 0)
         return "mount -t tmpfs -o " + options + ": " + std::strerror(errno);
+    return "";
+}
+
+// The mounted folder made read-only; "" on success, else why not.
+inline std::string MakeReadOnly(const std::string& folder) {
+    if (mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
+        return "mount -o remount,ro: " + std::string(std::strerror(errno));
     return "";
 }
 

@@ -13,3 +13,28 @@ void BlockAgain(int descriptor);
 bool IsFolder(const std::string& hostPath);
 // Only a regular file ends: not a folder, a FIFO, a device or a socket.
 bool IsRegularFile(int descriptor);
+
+// Waits for the advisory lock (fcntl) on the whole file: shared for reading,
+// exclusive for writing. Where the file system keeps no locks, or the
+// descriptor's access does not allow the kind, the file is used without one.
+void LockWholeFile(int descriptor, bool exclusive);
+// Whether the path still leads to the open file: a rename may have put
+// another file in its place since it was opened.
+bool NamesOpenFile(const std::string& hostPath, int descriptor);
+
+// A new file in the folder of `hostPath`, to take that name once it is
+// written: nameless where the file system allows (a kill then leaves nothing
+// behind), else under a hidden name beside it. A descriptor of -1, and errno,
+// when none can be made.
+struct NewFile {
+    int descriptor = -1;
+    std::string temporary;  // the hidden name, while it has one
+};
+NewFile CreateBeside(const std::string& hostPath, unsigned mode);
+// Gives the new file the name in one step: over whatever has it (`replace`),
+// or only when nothing has it (EEXIST otherwise). 0, or the errno.
+int NameNewFile(NewFile& file, const std::string& hostPath, bool replace);
+// Closes it and takes away the hidden name it may still have.
+void DiscardNewFile(NewFile& file);
+// Best effort: the folder's new entry on the disk, not in memory alone.
+void SyncFolderOf(const std::string& hostPath);

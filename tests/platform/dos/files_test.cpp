@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <algorithm>
 #include <csignal>
 
 #include <cstdlib>
@@ -164,7 +165,8 @@ TEST_F(NotAFile, IsRefusedAsARecordFileAndAsATextFile) {
         EXPECT_EQ(OpenFileKind(), OpenFile::None);
         EXPECT_EQ(FailureOf([] { OpenTextFile("S"); }), FailureKind::PathFileAccessError);
         EXPECT_EQ(OpenFileKind(), OpenFile::None);
-        EXPECT_NE(FailureOf([] { CreateRecordFile("S", 240); }), std::nullopt);
+        EXPECT_FALSE(PlaceNewFile("S", "new"));
+        EXPECT_NE(FailureOf([] { ReplaceFileStart("S", "new"); }), std::nullopt);
         EXPECT_TRUE(NameExists("S"));
         std::filesystem::remove_all(path);
     }
@@ -176,7 +178,8 @@ TEST_F(RecordFile, ADanglingSymlinkIsNotMissing) {
     std::filesystem::create_directories(c + "/elsewhere");
     EXPECT_TRUE(NameExists("MENU.ZEL"));
     EXPECT_EQ(FailureOf([] { OpenRecordFile("MENU.ZEL", 240); }), FailureKind::PathFileAccessError);
-    EXPECT_EQ(FailureOf([] { CreateRecordFile("MENU.ZEL", 240); }), FailureKind::PathFileAccessError);
+    EXPECT_FALSE(PlaceNewFile("MENU.ZEL", "new"));
+    EXPECT_EQ(FailureOf([] { ReplaceFileStart("MENU.ZEL", "new"); }), FailureKind::PathFileAccessError);
     EXPECT_EQ(FailureOf([] { OpenTextFile("MENU.ZEL"); }), FailureKind::FileNotFound);
     EXPECT_FALSE(std::filesystem::exists(c + "/elsewhere/MENU.ZEL"));
     EXPECT_TRUE(std::filesystem::is_symlink(c + "/MENU.ZEL"));
@@ -195,16 +198,20 @@ TEST_F(RecordFile, ASymlinkToAFileIsThatFile) {
     EXPECT_TRUE(std::filesystem::is_symlink(c + "/MENU.ZEL"));
 }
 
-TEST_F(RecordFile, CreatingIsExclusive) {
-    CreateRecordFile("NEW.DAT", 240);
-    EXPECT_EQ(OpenFileKind(), OpenFile::Record);
-    CloseFile();
-    EXPECT_EQ(std::filesystem::file_size(c + "/NEW.DAT"), 0u);
+TEST_F(RecordFile, PlacingANewFileIsExclusive) {
+    EXPECT_TRUE(PlaceNewFile("NEW.DAT", "new bytes"));
+    EXPECT_EQ(OpenFileKind(), OpenFile::None);
+    EXPECT_EQ(ReadFile(c + "/NEW.DAT"), "new bytes");
     WriteFile(c + "/OLD.DAT", "kept");
-    EXPECT_EQ(FailureOf([] { CreateRecordFile("OLD.DAT", 240); }), FailureKind::PathFileAccessError);
+    EXPECT_FALSE(PlaceNewFile("OLD.DAT", "new bytes"));
     EXPECT_EQ(ReadFile(c + "/OLD.DAT"), "kept");
     EXPECT_FALSE(NameExists("MISSING.DAT"));
-    EXPECT_EQ(FailureOf([] { CreateRecordFile("NODIR\\NEW.DAT", 240); }), FailureKind::PathNotFound);
+    EXPECT_EQ(FailureOf([] { PlaceNewFile("NODIR\\NEW.DAT", "new"); }), FailureKind::PathNotFound);
+    EXPECT_FALSE(std::filesystem::exists(c + "/NODIR"));
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(c)) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"NEW.DAT", "OLD.DAT"})) << "nothing left beside them";
 }
 
 // Root ignores file modes; an immutable file may be neither written nor opened for writing.
