@@ -39,12 +39,6 @@ std::string TrimBlanks(const std::string& text) {
 
 void SetRecord(const MenuEntry& entry) { SetRecordField(0, MENU_RECORD_SIZE, RecordOf(entry)); }
 
-// Records 1 to 50 as the file holds them.
-std::string FileBytesOf(const MenuRecords& records) {
-    std::string bytes;
-    for (const MenuEntry& entry : records) bytes += RecordOf(entry);
-    return bytes;
-}
 
 }  // namespace
 
@@ -57,6 +51,13 @@ std::string RecordOf(const MenuEntry& entry) {
         record += value;
     }
     return record;
+}
+
+std::string RecordBytes(const MenuRecords& records) {
+    std::string bytes;
+    bytes.reserve(MENU_CAPACITY * MENU_RECORD_SIZE);
+    for (const MenuEntry& entry : records) bytes += RecordOf(entry);
+    return bytes;
 }
 
 void LoadMenu() {
@@ -77,7 +78,7 @@ void CreateDefaultMenu() {
     ArmTrap(FailureTrap::MenuWriteTrap);
     MenuRecords records{};
     std::copy(std::begin(DEFAULT_MENU), std::end(DEFAULT_MENU), records.begin());
-    PlaceNewFile(MENU_FILE, FileBytesOf(records));
+    PlaceNewFile(MENU_FILE, RecordBytes(records));
 }
 
 void SaveEntry(int n) {
@@ -120,5 +121,5 @@ std::string ReadMenuFileBytes() {
 }
 
 void WriteMenuRecords(const MenuRecords& records) {
-    ReplaceFileStart(MENU_FILE, FileBytesOf(records));
+    ReplaceFileStart(MENU_FILE, RecordBytes(records));
 }

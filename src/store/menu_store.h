@@ -33,6 +33,8 @@ std::string RecordOf(const MenuEntry& entry);
 // Records 1 to 50 (element 0 is record 1) as their field values: each field's
 // bytes without the blanks that pad it, at most 80 bytes.
 using MenuRecords = std::array<MenuEntry, MENU_CAPACITY>;
+// Records 1 to 50 as the editor writes them: each value, then blanks to 80 bytes.
+std::string RecordBytes(const MenuRecords& records);
 
 // Entries 1 to MENU_CAPACITY; element 0 is not used. Replaced whole by LoadMenu.
 extern std::array<MenuEntry, MENU_CAPACITY + 1> MenuTable;

@@ -226,13 +226,6 @@ MenuRecords RecordsOfFile(std::string_view fileBytes) {
 
 }  // namespace
 
-std::string RecordBytes(const MenuRecords& records) {
-    std::string bytes;
-    bytes.reserve(MENU_BYTES);
-    for (const MenuEntry& entry : records) bytes += RecordOf(entry);
-    return bytes;
-}
-
 std::string MenuTextOfRecords(const MenuRecords& records) {
     std::string text = HEADER;
     // A blank menu keeps entry 1, blank: a text with no entry is refused.

@@ -18,9 +18,6 @@
 
 #include "store/menu_store.h"
 
-// Records 1 to 50 as the editor writes them: each value, then blanks to 80 bytes.
-std::string RecordBytes(const MenuRecords& records);
-
 std::string MenuTextOfRecords(const MenuRecords& records);
 // The text of the first 12,000 bytes of a menu file (fewer for a short one).
 std::string ExportMenuText(std::string_view fileBytes);

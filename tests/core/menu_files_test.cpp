@@ -7,9 +7,12 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 
+#include "core/menu_text_commands.h"
 #include "core/shared_values.h"
 #include "support/program_fixture.h"
 #include "support/small_disk.h"
@@ -72,6 +75,29 @@ protected:
         mounted_ = true;
         before();
         small_disk::Fill((Dir() / "FILLER").string());
+    }
+    // C:\MENU on a tmpfs of its own, read-only once `before` has filled it.
+    void MenuFolderReadOnly(const std::function<void()>& before) {
+        ASSERT_EQ(small_disk::Mount(Dir().string(), 64), "") << "a tmpfs of its own is needed for this test";
+        mounted_ = true;
+        before();
+        ASSERT_EQ(small_disk::MakeReadOnly(Dir().string()), "");
+    }
+    // menu --import of a host text file in C:\MENU: the status, and what it
+    // said on standard error in `said`.
+    int Import(const fs::path& text, std::string& said) {
+        MapDrives({{'C', root_.string()}});
+        ChangeDirectory("C:\\MENU");
+        testing::internal::CaptureStderr();
+        const int result = ImportMenu(text.string());
+        said = testing::internal::GetCapturedStderr();
+        return result;
+    }
+    std::vector<std::string> Listing() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(Dir())) names.push_back(entry.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     // The program started again in C:\MENU, on a fresh screen.
     bool RunAgain(const std::vector<std::string>& keys) {
@@ -197,6 +223,105 @@ TEST_F(MenuFilesTest, ARecordThatDoesNotFitOnTheDiskLeavesTheMenuFileAsItWas) {
     // Record 1 needs no new room: it is saved, full disk or not.
     ASSERT_FALSE(RunAgain({keys::CtrlEnter, "1", "Uno" + keys::Enter, keys::Esc}));
     EXPECT_EQ(ReadFile(Dir() / "MENU.ZEL"), Record({"Uno", "true", "C:\\"}) + old.substr(240));
+}
+
+// The text of 50 entries, each one named New and its number.
+std::string FiftyEntriesText() {
+    std::string text;
+    for (int n = 1; n <= 50; ++n) text += "[" + std::to_string(n) + "]\nname = New " + std::to_string(n) + "\n";
+    return text;
+}
+
+std::string FiftyEntriesFile() {
+    std::vector<MenuEntry> entries;
+    for (int n = 1; n <= 50; ++n) entries.push_back({"New " + std::to_string(n), "", ""});
+    return MenuFile(entries);
+}
+
+TEST_F(MenuFilesTest, AnImportOnAFullDiskIsAllOrNothing) {
+    fs::create_directories(Dir("TEXT"));
+    WriteFile(Dir("TEXT") / "menu.txt", FiftyEntriesText());
+    const std::string old = MenuFile({{"One", "true", "C:\\"}});
+    const struct {
+        const char* what;
+        std::optional<std::string> before;  // MENU.ZEL, if any
+        int status;
+        std::string said;
+        std::optional<std::string> after;
+    } cases[] = {
+        // 4,090 bytes: the new records need room the disk has not got.
+        {"a short menu", old.substr(0, 4090), 1, "menu: MENU.ZEL: Disk full\n", old.substr(0, 4090)},
+        {"no menu", std::nullopt, 1, "menu: MENU.ZEL: Disk full\n", std::nullopt},
+        // No new file fits beside it, but the new records fit in its own blocks.
+        {"a whole menu", old, 0, "", FiftyEntriesFile()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuFolderOnAFullDisk([&] {
+            if (c.before) WriteFile(Dir() / "MENU.ZEL", *c.before);
+        });
+        const std::vector<std::string> listing = Listing();
+        std::string said;
+        EXPECT_EQ(Import(Dir("TEXT") / "menu.txt", said), c.status);
+        EXPECT_EQ(said, c.said);
+        if (c.after) {
+            EXPECT_EQ(ReadFile(Dir() / "MENU.ZEL"), *c.after);
+        } else {
+            EXPECT_FALSE(fs::exists(Dir() / "MENU.ZEL"));
+        }
+        EXPECT_EQ(Listing(), listing) << "nothing left beside it";
+        small_disk::Unmount(Dir().string());
+    }
+}
+
+TEST_F(MenuFilesTest, ADefaultMenuThatDoesNotFitLeavesNoMenuFileAndTheNextStartWritesIt) {
+    MenuFolderOnAFullDisk([&] {
+        WriteFile(Dir() / "CD.DAT", "C:\\MENU\r\n");
+        EmptyPicture();
+    });
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(status, 1);
+    ExpectRun(1, {1, "  Sorry, could not write to MENU.ZEL for the master menu file." + Blanks(17), 7, 0});
+    EXPECT_EQ(Listing(), (std::vector<std::string>{"CD.DAT", "FILLER", "ZELMENU1.ANS"}));
+
+    fs::remove(Dir() / "FILLER");
+    EXPECT_FALSE(RunAgain({}));
+    ExpectBar(3, "1. Shell to Dos");
+    EXPECT_EQ(fs::file_size(Dir() / "MENU.ZEL"), 12000u);
+}
+
+TEST_F(MenuFilesTest, AStartDirectoryThatTakesNoCdDatIsNoFailure) {
+    // A shared menu in a folder the user may not write: CD.DAT cannot be
+    // made, and the start directory is where the program stands.
+    const std::string menu = MenuFile({{"Elsewhere", "true", "C:\\"}});
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } ways[] = {
+        {"immutable folder", [&] {
+             WriteFile(Dir() / "MENU.ZEL", menu);
+             EmptyPicture();
+             MakeImmutable(Dir());
+         }},
+        {"read-only mount", [&] {
+             MenuFolderReadOnly([&] {
+                 WriteFile(Dir() / "MENU.ZEL", menu);
+                 EmptyPicture();
+             });
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.what);
+        NewHost(TEN_O_CLOCK);
+        way.make();
+        // The entry runs in C:\ and the program comes back to C:\MENU.
+        Type({keys::Enter});
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(Shared.StartDirectory, "C:\\MENU");
+        EXPECT_EQ(fs::current_path(), Dir());
+        ExpectBar(3, "1. Elsewhere");
+        EXPECT_FALSE(fs::exists(Dir() / "CD.DAT"));
+    }
 }
 
 TEST_F(MenuFilesTest, AStartThatCannotWriteCdDatSaysWhy) {

@@ -2,14 +2,18 @@
 user meets them: a MENU.ZEL that may not be read (as an ordinary user: root
 reads mode 0222), a CD.DAT that may not be written and holds an older path, a
 CD.DAT that is a symlink to a file of the user's, FIFOs and devices under the
-names, and TYPE of files that never end in the command session."""
+names, TYPE of files that never end in the command session, and menus that
+may only be read (as an ordinary user, immutable, on a read-only mount):
+they start without a CD.DAT, and Ctrl+Enter says so instead of editing."""
 import os
 import shutil
 import stat
+import subprocess
 
 from tmux_screen import MenuTest, main, menu_ready
 
 UNREADABLE = "  Sorry, could not read the master menu file MENU.ZEL: "
+READ_ONLY = "This menu can only be read"
 AS_NOBODY = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups"]
 NOBODY = 65534
 
@@ -124,6 +128,61 @@ class MenuFiles(MenuTest):
                         self.assertEqual(screen.text(1).rstrip(), "File creation error")
                         self.assertIn("failure: Path/File access error", screen.text(2))
                 term.close()
+
+    def assert_read_only_notice_and_leave(self, term, menu, before):
+        """Ctrl+Enter: the notice on the legend for a moment and no editor; the
+        list stays as it was, and Esc leaves as ever, the menu as it was."""
+        screen = term.wait_for(menu_ready, what="the menu")
+        listed = screen.text(3, 51, 76)
+        term.keys("C-j")
+        screen = term.wait_for(lambda s: s.text(24, 18, 43) == READ_ONLY, what="the read-only notice")
+        self.assertCells(screen, 24, 1, "<Ctrl>+<Enter> = ", "7!!!!767!!!!!7766")
+        self.assertCells(screen, 24, 18, READ_ONLY, "$")
+        self.assertEqual(screen.text(3, 51, 76), listed)
+        self.assertNotIn("Program Name", screen.text(10))
+        screen = term.wait_for(lambda s: menu_ready(s) and s.text(24, 18, 29) == "Edit an item",
+                               what="the legend whole again")
+        self.assertEqual(screen.text(3, 51, 76), listed)
+        term.keys("Escape")
+        self.assertEqual(term.exit_status(), 0)
+        self.assertEqual(read(menu), before)
+
+    def test_a_menu_in_a_directory_the_user_may_not_write_starts_and_only_reads(self):
+        shared = os.path.join(self.dir, "shared")
+        os.mkdir(shared, 0o755)
+        self.write_menu([("Shared", "true", "C:\\")], directory=shared)
+        menu = os.path.join(shared, "MENU.ZEL")
+        before = read(menu)
+        term = self.start(["sh", "-c", 'cd "$1" && shift && exec "$@"', "sh", shared] + AS_NOBODY + [self.menu])
+        self.assert_read_only_notice_and_leave(term, menu, before)
+        self.assertFalse(os.path.exists(os.path.join(shared, "CD.DAT")))
+
+    def test_an_immutable_menu_only_reads(self):
+        self.write_menu([("Kept", "true", "C:\\")])
+        menu = os.path.join(self.dir, "MENU.ZEL")
+        before = read(menu)
+        self.assertEqual(subprocess.run(["chattr", "+i", menu]).returncode, 0, "chattr +i is needed")
+        try:
+            self.assert_read_only_notice_and_leave(self.start(), menu, before)
+        finally:
+            subprocess.run(["chattr", "-i", menu])
+
+    def test_a_menu_on_a_read_only_mount_starts_and_only_reads(self):
+        """A tmpfs of its own in a mount namespace of the menu's alone, filled
+        and then made read-only: no CD.DAT can be written there either."""
+        self.assertIsNotNone(shutil.which("unshare"), "unshare is needed for a mount of the test's own")
+        staged = os.path.join(self.dir, "staged")
+        mount = os.path.join(self.dir, "mount")
+        os.mkdir(staged)
+        os.mkdir(mount)
+        self.write_menu([("Mounted", "true", "C:\\")], directory=staged)
+        before = read(os.path.join(staged, "MENU.ZEL"))
+        script = ('mount -t tmpfs -o size=64k tmpfs "$1" && cp "$2/MENU.ZEL" "$1" && '
+                  'mount -o remount,ro "$1" && cd "$1" && touch CD.DAT 2>/dev/null; '
+                  'test ! -e CD.DAT && exec "$3"')
+        term = self.start(["unshare", "--mount", "--propagation", "private", "sh", "-c", script, "sh",
+                           mount, staged, self.menu])
+        self.assert_read_only_notice_and_leave(term, os.path.join(staged, "MENU.ZEL"), before)
 
     def test_type_of_what_never_ends_is_refused_or_stopped_by_ctrl_c(self):
         big = os.path.join(self.dir, "big.dat")
