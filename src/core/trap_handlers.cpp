@@ -67,11 +67,11 @@ void PauseCentiseconds(long centiseconds) {
 // Nothing is shown. A menu started in the same folder at the same moment may
 // have written one since the probe: that one is used.
 void MissingMenuHandler() {
-    const bool cameMeanwhile = handling.caughtKind == FailureKind::FileNotFound && OpensToRead(MENU_FILE);
-    if (!cameMeanwhile) {
-        if (NameExists(MENU_FILE)) UnreadableMenuEnd();
-        CreateDefaultMenu();
+    if (NameExists(MENU_FILE)) {
+        if (handling.caughtKind == FailureKind::FileNotFound && OpensToRead(MENU_FILE)) ContinueStartUp();
+        UnreadableMenuEnd();
     }
+    CreateDefaultMenu();
     ContinueStartUp();
 }
 
