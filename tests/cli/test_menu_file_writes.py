@@ -7,7 +7,7 @@ a menu keeps its owner and mode, and a file a new one could not stand in for
 is written in place; two menus started at once in a new directory both get
 the default menu.
 
-Usage: test_menu_file_writes.py MENU_BINARY
+Usage: test_menu_file_writes.py MENU_BINARY [TEST...]
 The number of kills is MENU_KILLS from the environment (100 by default).
 """
 import fcntl
@@ -72,11 +72,10 @@ class MenuFolder(unittest.TestCase):
 
 class KilledImports(MenuFolder):
     def test_a_kill_at_any_moment_leaves_the_old_menu_or_the_new_one(self):
-        """A file of one link, as most menus are: the new file is renamed over it."""
+        """A file of one link, as most menus are: the new file is renamed over it.
+        A kill between naming the new file and the rename may leave it under a
+        hidden name; the next import takes such names away."""
         def fresh():
-            for name in self.hidden() + ["MENU.ZEL"]:
-                if os.path.exists(self.path(name)):
-                    os.unlink(self.path(name))
             self.write("MENU.ZEL", OLD)
 
         durations = []
@@ -96,7 +95,12 @@ class KilledImports(MenuFolder):
             killed += process.wait(timeout=20) == -signal.SIGKILL
             data = self.read()
             outcomes["old" if data == OLD else "new" if data == NEW else "mixed"] += 1
+        left = len(self.hidden())
+        subprocess.run(self.import_command(), cwd=self.dir, stdin=subprocess.DEVNULL, check=True, timeout=20)
+        print("\n%d kills, %d of them during an import: %s; %d hidden names left, %d after the next import"
+              % (KILLS, killed, outcomes, left, len(self.hidden())), file=sys.stderr)
         self.assertEqual(outcomes["mixed"], 0, outcomes)
+        self.assertEqual(self.hidden(), [])
         # Enough of the kills ended imports under way for the count to mean something.
         self.assertGreaterEqual(killed, KILLS // 5, "only %d of %d kills ended an import" % (killed, KILLS))
         self.assertGreater(outcomes["old"], 0, outcomes)
@@ -251,4 +255,4 @@ class TwoStartsAtOnce(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    unittest.main(argv=sys.argv[:1] + sys.argv[2:], verbosity=2)

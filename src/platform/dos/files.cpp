@@ -254,6 +254,7 @@ bool ReplacedBeside(int descriptor, const struct stat& old, const std::string& h
     if (resolved == nullptr) return false;
     const std::string target = resolved;
     free(resolved);
+    ClearLeftNewFiles(target);
     NewFile fresh = CreateBeside(target, PRIVATE_MODE);
     if (fresh.descriptor < 0) return false;
     const bool done = WriteAllAt(fresh.descriptor, bytes, 0) == 0 &&

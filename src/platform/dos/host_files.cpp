@@ -1,11 +1,14 @@
 #include "platform/dos/host_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <string_view>
 
 #include "platform/retry.h"
 
@@ -15,13 +18,17 @@ constexpr int HIDDEN_NAME_ATTEMPTS = 100;
 
 std::string FolderOf(const std::string& hostPath) { return hostPath.substr(0, hostPath.rfind('/') + 1); }
 
+// The hidden names beside a file begin ".MENU.ZEL." (for MENU.ZEL).
+std::string HiddenPrefix(const std::string& hostPath) {
+    const size_t slash = hostPath.rfind('/');
+    return "." + hostPath.substr(slash + 1) + ".";
+}
+
 // ".MENU.ZEL.<pid>.<attempt>" beside the name: a name left by a process of the
 // same number that was killed is passed over.
 template <typename MakeName>
 std::string MakeHiddenName(const std::string& hostPath, MakeName make) {
-    const size_t slash = hostPath.rfind('/');
-    const std::string prefix =
-        hostPath.substr(0, slash + 1) + "." + hostPath.substr(slash + 1) + "." + std::to_string(getpid()) + ".";
+    const std::string prefix = FolderOf(hostPath) + HiddenPrefix(hostPath) + std::to_string(getpid()) + ".";
     for (int attempt = 0; attempt < HIDDEN_NAME_ATTEMPTS; ++attempt) {
         const std::string name = prefix + std::to_string(attempt);
         if (make(name) == 0) return name;
@@ -31,6 +38,21 @@ std::string MakeHiddenName(const std::string& hostPath, MakeName make) {
 }
 
 std::string ProcessLink(int descriptor) { return "/proc/self/fd/" + std::to_string(descriptor); }
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The process that made a hidden name "<prefix><pid>.<attempt>", when the name is one.
+pid_t MakerOf(std::string_view name, std::string_view prefix) {
+    if (name.substr(0, prefix.size()) != prefix) return 0;
+    const std::string_view rest = name.substr(prefix.size());
+    const size_t dot = rest.find('.');
+    if (dot == std::string_view::npos || !AllDigits(rest.substr(0, dot)) || !AllDigits(rest.substr(dot + 1)) ||
+        dot > 9)
+        return 0;
+    return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dot))));
+}
 
 }  // namespace
 
@@ -112,6 +134,20 @@ void DiscardNewFile(NewFile& file) {
     if (file.descriptor >= 0) close(file.descriptor);
     if (!file.temporary.empty()) unlink(file.temporary.c_str());
     file = {};
+}
+
+void ClearLeftNewFiles(const std::string& hostPath) {
+    const std::string folder = FolderOf(hostPath);
+    const std::string prefix = HiddenPrefix(hostPath);
+    DIR* listing = opendir(folder.c_str());
+    if (listing == nullptr) return;
+    while (const dirent* entry = readdir(listing)) {
+        const pid_t maker = MakerOf(entry->d_name, prefix);
+        // Only a process that is gone: one of another user's still answers EPERM.
+        if (maker > 0 && maker != getpid() && kill(maker, 0) != 0 && errno == ESRCH)
+            unlink((folder + entry->d_name).c_str());
+    }
+    closedir(listing);
 }
 
 void SyncFolderOf(const std::string& hostPath) {

@@ -36,5 +36,8 @@ NewFile CreateBeside(const std::string& hostPath, unsigned mode);
 int NameNewFile(NewFile& file, const std::string& hostPath, bool replace);
 // Closes it and takes away the hidden name it may still have.
 void DiscardNewFile(NewFile& file);
+// Takes away the hidden names beside `hostPath` of processes that have ended:
+// a kill between naming a new file and renaming it leaves one behind.
+void ClearLeftNewFiles(const std::string& hostPath);
 // Best effort: the folder's new entry on the disk, not in memory alone.
 void SyncFolderOf(const std::string& hostPath);

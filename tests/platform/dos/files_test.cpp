@@ -2,6 +2,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <csignal>
@@ -212,6 +213,50 @@ TEST_F(RecordFile, PlacingANewFileIsExclusive) {
     for (const auto& entry : std::filesystem::directory_iterator(c)) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"NEW.DAT", "OLD.DAT"})) << "nothing left beside them";
+}
+
+ino_t InodeOf(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(RecordFile, AFileStartReplacedWhereNoNewFileCanBeMadeIsWrittenInPlace) {
+    // A folder that takes no new file: the old file is written where it is.
+    const std::string folder = c + "/locked";
+    std::filesystem::create_directories(folder);
+    WriteFile(folder + "/MENU.ZEL", "OLD-OLD-OLD and a tail");
+    const ino_t inode = InodeOf(folder + "/MENU.ZEL");
+    ASSERT_TRUE(SetImmutable(folder, true)) << "the file system must take the immutable attribute";
+    const std::optional<FailureKind> failure = FailureOf([] { ReplaceFileStart("LOCKED\\MENU.ZEL", "NEW-NEW-NEW"); });
+    SetImmutable(folder, false);
+    EXPECT_EQ(failure, std::nullopt);
+    EXPECT_EQ(ReadFile(folder + "/MENU.ZEL"), "NEW-NEW-NEW and a tail");
+    EXPECT_EQ(InodeOf(folder + "/MENU.ZEL"), inode);
+    // Elsewhere a new file takes the old one's place.
+    ReplaceFileStart("LOCKED\\MENU.ZEL", "AGAIN-AGAIN");
+    EXPECT_EQ(ReadFile(folder + "/MENU.ZEL"), "AGAIN-AGAIN and a tail");
+    EXPECT_NE(InodeOf(folder + "/MENU.ZEL"), inode);
+}
+
+TEST_F(RecordFile, AFileStartReplacedTakesAwayWhatKilledWritersLeftBesideIt) {
+    // A process that has ended, one that runs (this one, and init), and names
+    // that are none of the writers'.
+    const pid_t ended = fork();
+    if (ended == 0) _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string beside = c + "/.MENU.ZEL.";
+    const std::vector<std::string> left = {beside + std::to_string(ended) + ".0", beside + std::to_string(ended) + ".7"};
+    const std::vector<std::string> kept = {beside + std::to_string(getpid()) + ".0", beside + "1.0",
+                                           beside + std::to_string(ended) + ".x", c + "/.OTHER.ZEL." +
+                                           std::to_string(ended) + ".0", beside + std::to_string(ended)};
+    for (const std::string& path : left) WriteFile(path, "left");
+    for (const std::string& path : kept) WriteFile(path, "kept");
+    WriteFile(c + "/MENU.ZEL", "old");
+    ReplaceFileStart("MENU.ZEL", "new");
+    EXPECT_EQ(ReadFile(c + "/MENU.ZEL"), "new");
+    for (const std::string& path : left) EXPECT_FALSE(std::filesystem::exists(path)) << path;
+    for (const std::string& path : kept) EXPECT_TRUE(std::filesystem::exists(path)) << path;
 }
 
 // Root ignores file modes; an immutable file may be neither written nor opened for writing.
