@@ -43,15 +43,16 @@ bool AllDigits(std::string_view text) {
     return !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-// The process that made a hidden name "<prefix><pid>.<attempt>", when the name is one.
+// The process that made a hidden name "<prefix><pid>.<attempt>"; 0 for any
+// other name. A pid has at most 7 digits.
 pid_t MakerOf(std::string_view name, std::string_view prefix) {
     if (name.substr(0, prefix.size()) != prefix) return 0;
     const std::string_view rest = name.substr(prefix.size());
     const size_t dot = rest.find('.');
-    if (dot == std::string_view::npos || !AllDigits(rest.substr(0, dot)) || !AllDigits(rest.substr(dot + 1)) ||
-        dot > 9)
-        return 0;
-    return static_cast<pid_t>(std::stol(std::string(rest.substr(0, dot))));
+    if (dot == std::string_view::npos || dot > 7) return 0;
+    const std::string_view pid = rest.substr(0, dot);
+    if (!AllDigits(pid) || !AllDigits(rest.substr(dot + 1))) return 0;
+    return static_cast<pid_t>(std::stol(std::string(pid)));
 }
 
 }  // namespace
