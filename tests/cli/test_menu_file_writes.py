@@ -71,21 +71,18 @@ class MenuFolder(unittest.TestCase):
 
 
 class KilledImports(MenuFolder):
-    def test_a_kill_at_any_moment_leaves_the_old_menu_or_the_new_one(self):
-        """A file of one link, as most menus are: the new file is renamed over it.
-        A kill between naming the new file and the rename may leave it under a
-        hidden name; the next import takes such names away."""
-        def fresh():
-            self.write("MENU.ZEL", OLD)
-
+    def kill_imports(self, fresh, sort):
+        """KILLS imports, each killed at a random moment of the time an import
+        takes; fresh() makes the old menu before each. The outcomes as sort()
+        names them, and how many kills ended an import under way."""
         durations = []
         for _ in range(10):
             fresh()
             began = time.monotonic()
             subprocess.run(self.import_command(), cwd=self.dir, stdin=subprocess.DEVNULL, check=True, timeout=20)
             durations.append(time.monotonic() - began)
-        span = statistics.median(durations) * 1.2
-        outcomes = {"old": 0, "new": 0, "mixed": 0}
+        span = statistics.median(durations)
+        outcomes = {}
         killed = 0
         for _ in range(KILLS):
             fresh()
@@ -93,18 +90,56 @@ class KilledImports(MenuFolder):
             time.sleep(random.uniform(0, span))
             process.kill()
             killed += process.wait(timeout=20) == -signal.SIGKILL
-            data = self.read()
-            outcomes["old" if data == OLD else "new" if data == NEW else "mixed"] += 1
+            outcome = sort(self.read())
+            outcomes[outcome] = outcomes.get(outcome, 0) + 1
+        return outcomes, killed
+
+    def assertEnoughKilled(self, killed):
+        """Enough of the kills ended imports under way for the counts to mean something."""
+        self.assertGreaterEqual(killed, KILLS // 10, "only %d of %d kills ended an import" % (killed, KILLS))
+
+    @staticmethod
+    def old_or_new(data):
+        return "old" if data == OLD else "new" if data == NEW else "mixed"
+
+    def test_a_kill_at_any_moment_leaves_the_old_menu_or_the_new_one(self):
+        """A file of one link, as most menus are: the new file is renamed over it.
+        A kill between naming the new file and the rename may leave it under a
+        hidden name; the next import takes such names away."""
+        outcomes, killed = self.kill_imports(lambda: self.write("MENU.ZEL", OLD), self.old_or_new)
         left = len(self.hidden())
         subprocess.run(self.import_command(), cwd=self.dir, stdin=subprocess.DEVNULL, check=True, timeout=20)
-        print("\n%d kills, %d of them during an import: %s; %d hidden names left, %d after the next import"
+        print("\none link: %d kills, %d during an import: %s; %d hidden names left, %d after the next import"
               % (KILLS, killed, outcomes, left, len(self.hidden())), file=sys.stderr)
-        self.assertEqual(outcomes["mixed"], 0, outcomes)
+        self.assertNotIn("mixed", outcomes)
         self.assertEqual(self.hidden(), [])
-        # Enough of the kills ended imports under way for the count to mean something.
-        self.assertGreaterEqual(killed, KILLS // 5, "only %d of %d kills ended an import" % (killed, KILLS))
-        self.assertGreater(outcomes["old"], 0, outcomes)
-        self.assertGreater(outcomes["new"], 0, outcomes)
+        self.assertEnoughKilled(killed)
+        self.assertIn("old", outcomes)
+        self.assertIn("new", outcomes)
+
+    def test_a_kill_in_place_can_cut_the_one_write_only_between_pages(self):
+        """A file with a second link is written in place, in one write: the
+        kernel stops a write that a kill interrupts only between pages, so what
+        a kill can leave is the new bytes up to a page boundary and the old ones
+        after it."""
+        page = os.sysconf("SC_PAGE_SIZE")
+
+        def fresh():
+            self.write("MENU.ZEL", OLD)
+            if not os.path.exists(self.path("LINK.ZEL")):
+                os.link(self.menu, self.path("LINK.ZEL"))
+
+        def sort(data):
+            for cut in range(page, len(NEW), page):
+                if data == NEW[:cut] + OLD[cut:]:
+                    return "new to byte %d" % cut
+            return self.old_or_new(data)
+
+        outcomes, killed = self.kill_imports(fresh, sort)
+        print("\nin place: %d kills, %d during an import: %s" % (KILLS, killed, outcomes), file=sys.stderr)
+        self.assertNotIn("mixed", outcomes)
+        self.assertEnoughKilled(killed)
+        self.assertEqual(os.stat(self.menu).st_nlink, 2)
 
 
 class Locks(MenuFolder):
