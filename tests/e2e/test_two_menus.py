@@ -6,7 +6,7 @@ import fcntl
 import os
 import subprocess
 
-from tmux_screen import MenuTest, main, menu_ready, bar_row
+from tmux_screen import MenuTest, main, menu_bytes, menu_ready, bar_row
 
 
 def editor_ready(screen):
@@ -111,6 +111,33 @@ class TwoMenus(MenuTest):
             os.close(writer)  # the lock goes with it
         term.wait_for(lambda s: menu_ready(s) and s.text(3, 51, 59) == "1. Waited", what="the saved entry")
         self.assertEqual(record(self.read_menu(), 1), ("Waited", "true", folder))
+        term.keys("Escape")
+        self.assertEqual(term.exit_status(), 0)
+
+    def test_a_save_that_waited_writes_the_file_the_name_leads_to_by_then(self):
+        """While the save waits for the lock, an import renames a new menu over
+        the name: the save reopens, and writes its change into the new file."""
+        folder = self.dos_path(self.dir)
+        self.write_menu([("One", "true", folder)])
+        term = self.started()
+        self.open_editor(term)
+        self.answer(term, "2", "echo saved")
+        path = os.path.join(self.dir, "MENU.ZEL")
+        writer = os.open(path, os.O_RDWR)
+        try:
+            fcntl.lockf(writer, fcntl.LOCK_EX)
+            term.keys("Escape")
+            term.wait_for(editor_ready, what="the editor, waiting")
+            staged = os.path.join(self.dir, "NEW.ZEL")
+            with open(staged, "wb") as f:
+                f.write(menu_bytes([("Imported", "true", folder), ("Second", "true", folder)]))
+            os.rename(staged, path)
+        finally:
+            os.close(writer)
+        term.wait_for(lambda s: menu_ready(s) and s.text(3, 51, 61) == "1. Imported", what="the new menu")
+        menu = self.read_menu()
+        self.assertEqual(record(menu, 1), ("Imported", "echo saved", folder))
+        self.assertEqual(record(menu, 2), ("Second", "true", folder))
         term.keys("Escape")
         self.assertEqual(term.exit_status(), 0)
 
