@@ -5,11 +5,14 @@
 
 // The alternate screens come first: leaving one restores a saved cursor, and
 // with it the colours, character sets and origin mode saved with it, which
-// the rest then resets. The scroll region and origin mode home the cursor;
+// the rest then resets. Not CSI ?1047l: rxvt-unicode 9.30 erases the screen it
+// is on before it leaves, so from the main screen it erases what the program
+// or a command left there; every terminal that knows 1047 leaves it for 1049l
+// or 47l as well. The scroll region and origin mode home the cursor;
 // whoever needs the cursor's place reads it before and puts it back after.
 // No soft reset (CSI ! p): terminals differ in what it covers and some ignore it.
 inline constexpr char TERMINAL_RESET[] =
-    "\x1b[?1049l\x1b[?1047l\x1b[?47l"  // the main screen
+    "\x1b[?1049l\x1b[?47l"            // the main screen
     "\x1b[r"                           // the whole screen scrolls
     "\x1b[?6l"                         // positions count from the screen's corner
     "\x1b[4l"                          // characters replace, never insert

@@ -24,7 +24,7 @@ inline const std::string ACQUIRE = "\x1b[>4;1m\x1b[>1u\x1b[?25l";
 // tracking and its encodings, focus reports, bracketed paste, the character
 // sets, colours.
 inline const std::string MODES_RESET =
-    "\x1b[?1049l\x1b[?1047l\x1b[?47l\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b[?1l\x1b>"
+    "\x1b[?1049l\x1b[?47l\x1b[r\x1b[?6l\x1b[4l\x1b[?7h\x1b[?1l\x1b>"
     "\x1b[?9l\x1b[?1000l\x1b[?1001l\x1b[?1002l\x1b[?1003l\x1b[?1005l\x1b[?1006l\x1b[?1015l\x1b[?1016l"
     "\x1b[?1004l\x1b[?2004l\x1b(B\x1b)B\x0f\x1b[0m";
 inline const std::string RELEASE = MODES_RESET + "\x1b[>4m\x1b[<u\x1b[?25h";
