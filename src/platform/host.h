@@ -46,12 +46,30 @@ public:
     virtual void SleepMs(int64_t ms) = 0;
 };
 
+// How a host command has the terminal while it runs.
+enum class CommandScreen {
+    // An entry's command run from the list: the terminal as the shell gives
+    // it, its real size and no scroll region.
+    WholeTerminal,
+    // What runs from the interactive session's prompt, and what the program
+    // runs for itself: the console's scrolling rows 1 to 24 as its scroll
+    // region and all the rows it is told of, so that row 25 stays.
+    ConsoleRows,
+};
+
+// How a host command ended: its exit status (128 plus the signal that ended
+// it), or, when it could not be started, why (an errno value; 0 when it started).
+struct CommandEnd {
+    int status = 0;
+    int startError = 0;
+};
+
 class CommandHost {
 public:
     virtual ~CommandHost() = default;
     // Runs a host command line through /bin/sh -c in the current directory and
-    // waits for it; returns its exit status. Throws Failure when it cannot start.
-    virtual int RunHostCommand(const std::string& commandLine) = 0;
+    // waits for it.
+    virtual CommandEnd RunHostCommand(const std::string& commandLine, CommandScreen screen) = 0;
 };
 
 struct Host {

@@ -40,7 +40,7 @@ void RunEntry(int entry) {
     }
     // The drive change is made even when that drive is current already.
     if (HasDrivePrefix(item.Directory)) RunCommand(item.Directory.substr(0, 2));
-    RunCommand(item.Command);
+    RunEntryCommand(item.Command);
     if (!Shared.StartDrive.empty()) RunCommand(Shared.StartDrive);
     ChangeDirectory(Shared.StartDirectory);
     ArmTrap(FailureTrap::GeneralFailureTrap);

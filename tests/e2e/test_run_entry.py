@@ -86,17 +86,18 @@ class RunEntry(MenuTest):
         term.wait_for(lambda s: menu_ready(s) and bar_row(s) == 5, what="the Down typed during the command acted on")
 
     def test_the_menu_over_a_long_output(self):
-        # The command's output scrolls rows 1 to 24 only, as the console's own:
-        # seq leaves 78..100 on rows 1 to 23 and the cursor on row 24. The missing
-        # picture's complaint ends its line there, which scrolls rows 1 to 24 once
-        # more; the list and the legend are drawn over what is left.
+        # The command has the whole terminal, as from the shell: seq scrolls all
+        # 25 rows and leaves 77..100 on rows 1 to 24 and the cursor on row 25.
+        # The missing picture's complaint goes there, and its line end scrolls
+        # rows 1 to 24, the console's own, once more: 78..100 on rows 1 to 23.
+        # The list and the legend are drawn over what is left.
         self.write_menu([("Counter", "seq 1 100", "C:\\")])
         term = self.start()
         term.wait_for(menu_ready)
         term.keys("Enter")
-        screen = term.wait_for(lambda s: menu_ready(s) and s.text(1, 1, 2) == "79", what="the menu over the output")
+        screen = term.wait_for(lambda s: menu_ready(s) and s.text(1, 1, 2) == "78", what="the menu over the output")
         for row in range(1, 22):
-            self.assertCells(screen, row, 1, str(78 + row), ".", bg=None)  # in the colours of the shell
+            self.assertCells(screen, row, 1, str(77 + row), ".", bg=None)  # in the colours of the shell
             self.assertEqual(screen.text(row, 3, 50).strip(), "")
         self.assertCells(screen, 3, 51, "1. Counter" + " " * 16, "$", bg=1)
         ms.assert_legend(self, screen)

@@ -2,6 +2,7 @@
 // rely on their time keeping.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <type_traits>
 
 #include "platform/failure.h"
@@ -114,10 +115,15 @@ TEST(CapturingTerminal, RepaintRequestIsGivenOnce) {
 TEST(RecordingCommands, RecordsAndAnswers) {
     RecordingCommands commands;
     commands.status = 3;
-    EXPECT_EQ(commands.RunHostCommand("ls"), 3);
+    EXPECT_EQ(commands.RunHostCommand("ls", CommandScreen::WholeTerminal).status, 3);
     commands.action = [](const std::string& line) { return static_cast<int>(line.size()); };
-    EXPECT_EQ(commands.RunHostCommand("echo"), 4);
-    EXPECT_EQ(commands.lines, (std::vector<std::string>{"ls", "echo"}));
+    EXPECT_EQ(commands.RunHostCommand("echo", CommandScreen::ConsoleRows).status, 4);
+    commands.startError = EAGAIN;
+    const CommandEnd unstarted = commands.RunHostCommand("date", CommandScreen::WholeTerminal);
+    EXPECT_EQ(unstarted.startError, EAGAIN);
+    EXPECT_EQ(commands.lines, (std::vector<std::string>{"ls", "echo", "date"}));
+    EXPECT_EQ(commands.screens, (std::vector<CommandScreen>{CommandScreen::WholeTerminal, CommandScreen::ConsoleRows,
+                                                            CommandScreen::WholeTerminal}));
 }
 
 }  // namespace

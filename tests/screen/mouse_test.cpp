@@ -360,7 +360,7 @@ TEST_F(MouseTest, ReportingIsOnWhileTheListWaitsAndOffElsewhere) {
     bool releasedWhileTheCommandRan = false;
     Host().commands.action = [&](const std::string&) {
         // As the terminal's command host does around a command.
-        HandTerminalToCommand();
+        HandTerminalToCommand(CommandScreen::WholeTerminal);
         requestsWhileTheCommandRan = Count(Sent(), mouse::ON);
         releasedWhileTheCommandRan = Host().terminal.released;
         TakeTerminalBack();

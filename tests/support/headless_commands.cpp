@@ -10,7 +10,6 @@
 
 #include "platform/dos/dos_console_driver.h"
 #include "platform/dos/host_commands.h"
-#include "platform/dos/host_errors.h"
 #include "platform/retry.h"
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/signals.h"
@@ -30,9 +29,9 @@ std::string AsTerminalShowsIt(std::string_view bytes) {
 
 }  // namespace
 
-int HeadlessCommands::RunHostCommand(const std::string& commandLine) {
+CommandEnd HeadlessCommands::RunHostCommand(const std::string& commandLine, CommandScreen) {
     int pipeEnds[2];
-    if (pipe2(pipeEnds, O_CLOEXEC) != 0) FailFromHost(HostCall::StartCommand, errno);
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return CommandEnd{0, errno};
     const pid_t child = fork();
     if (child == 0) {
         const int nothing = open("/dev/null", O_RDONLY);
@@ -46,7 +45,7 @@ int HeadlessCommands::RunHostCommand(const std::string& commandLine) {
     close(pipeEnds[1]);
     if (child < 0) {
         close(pipeEnds[0]);
-        FailFromHost(HostCall::StartCommand, error);
+        return CommandEnd{0, error};
     }
     // Started at the first byte, so a silent command leaves the cursor alone.
     std::optional<DosConsole> console;
@@ -58,5 +57,5 @@ int HeadlessCommands::RunHostCommand(const std::string& commandLine) {
         DosConsoleWrite(*console, AsTerminalShowsIt(std::string_view(buffer, static_cast<size_t>(count))));
     }
     close(pipeEnds[0]);
-    return WaitForCommand(child);
+    return CommandEnd{WaitForCommand(child), 0};
 }

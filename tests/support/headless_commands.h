@@ -10,8 +10,9 @@
 // error into a pipe whose bytes go through the DOS console driver onto the
 // console's screen, each line feed after a carriage return as the terminal
 // shows it, so tests see what the command printed. It reads until every
-// process holding the pipe has closed it.
+// process holding the pipe has closed it. The screen it is asked for makes no
+// difference here.
 class HeadlessCommands : public CommandHost {
 public:
-    int RunHostCommand(const std::string& commandLine) override;
+    CommandEnd RunHostCommand(const std::string& commandLine, CommandScreen screen) override;
 };

@@ -134,9 +134,11 @@ void CapturingTerminal::AnswerCursorRequests(ScriptedKeyboard& keyboard, int row
     answerDelayMs_ = delayMs;
 }
 
-int RecordingCommands::RunHostCommand(const std::string& commandLine) {
+CommandEnd RecordingCommands::RunHostCommand(const std::string& commandLine, CommandScreen screen) {
     lines.push_back(commandLine);
-    return action ? action(commandLine) : status;
+    screens.push_back(screen);
+    if (startError != 0) return CommandEnd{0, startError};
+    return CommandEnd{action ? action(commandLine) : status, 0};
 }
 
 VirtualHost::VirtualHost(double startSecondsSinceMidnight) : clock(startSecondsSinceMidnight), keyboard(clock) {}

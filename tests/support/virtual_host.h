@@ -150,13 +150,17 @@ private:
     int64_t answerDelayMs_ = 1;
 };
 
-// Host commands are not run: each line is recorded, and `action` (when set)
-// stands in for the command and gives its exit status; otherwise `status`.
+// Host commands are not run: each line is recorded with the screen it was
+// asked for, and `action` (when set) stands in for the command and gives its
+// exit status; otherwise `status`. With `startError` none starts: each ends
+// with that error instead.
 class RecordingCommands : public CommandHost {
 public:
-    int RunHostCommand(const std::string& commandLine) override;
+    CommandEnd RunHostCommand(const std::string& commandLine, CommandScreen screen) override;
     std::vector<std::string> lines;
+    std::vector<CommandScreen> screens;
     int status = 0;
+    int startError = 0;
     std::function<int(const std::string&)> action;
 };
 

@@ -19,6 +19,7 @@
 #include "platform/retry.h"
 #include "platform/write_all.h"
 #include "platform/terminal/console_output.h"
+#include "platform/terminal/hand_over.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/line_editor.h"
 #include "platform/terminal/screen_model.h"
@@ -60,6 +61,10 @@ struct InterpreterState {
     // Why the last redirected built-in's output file could not be written whole.
     std::optional<FailureKind> outputFailure;
     unsigned temporaryCount = 0;  // names the files beside symlinks apart
+    bool entryCommand = false;    // the line is an entry's command, run from the list
+    bool pauseFollows = false;    // and it opens no interactive session
+    int sessions = 0;             // interactive sessions open within the line
+    bool failed = false;          // a host command's status was not 0, or a built-in complained
 };
 
 InterpreterState state;
@@ -97,6 +102,7 @@ void Say(Output& output, std::string_view bytes) {
 
 // Complaints always go to the screen, as DOS writes them to its error output.
 void Complain(const std::string& complaint) {
+    state.failed = true;
     Output screen;
     Say(screen, complaint + LINE_END);
 }
@@ -328,8 +334,26 @@ Outcome Interpret(const std::string& line) {
 // With no command runner there is nothing to run it.
 void PassToHostCommands(const std::string& line) {
     CommandHost* commands = CurrentHost().commands;
-    if (commands == nullptr) Fail(FailureKind::IllegalFunctionCall);
-    commands->RunHostCommand(line);
+    if (commands == nullptr) FailToStart(FailureKind::IllegalFunctionCall);
+    const bool fromList = state.entryCommand && state.sessions == 0;
+    const CommandEnd end =
+        commands->RunHostCommand(line, fromList ? CommandScreen::WholeTerminal : CommandScreen::ConsoleRows);
+    if (end.startError != 0) FailToStart(HostFailure(HostCall::StartCommand, end.startError));
+    if (end.status != 0) state.failed = true;
+}
+
+void BeginEntryCommand(const std::string& line) {
+    state.entryCommand = true;
+    state.pauseFollows = !line.empty() && ParseCommand(line).kind != CommandKind::Session;
+}
+
+void EndEntryCommand() {
+    if (state.pauseFollows) PauseAfterCommand(state.failed);
+}
+
+void FailToStart(FailureKind kind) {
+    if (state.pauseFollows && state.sessions == 0) PauseAfterCommand(true);
+    Fail(kind);
 }
 
 void InterpretCommand(const std::string& line) { Interpret(line); }
@@ -340,13 +364,17 @@ void ResetInterpreter() { state = {}; }
 
 void ForgetTypedFile() { typed.reset(); }
 
+// What runs from the session's prompt keeps the console's rows. A failure
+// on the way abandons the line, and the next one starts afresh.
 void RunInteractiveSession() {
+    ++state.sessions;
     for (;;) {
         ScreenModel& screen = TheScreen();
         // Row 25 never scrolls: a prompt there would stay behind while the
         // lines after it scroll up past it.
         if (screen.pastEnd || screen.column != 1 || screen.row > SCROLL_ROWS) LineEnd(screen);
         const std::string line = ReadLine(CurrentDirectory() + ">");
-        if (Interpret(line) == Outcome::Exit) return;
+        if (Interpret(line) == Outcome::Exit) break;
     }
+    --state.sessions;
 }

@@ -18,6 +18,18 @@ void RunInteractiveSession();
 // outside interpreter.
 void PassToHostCommands(const std::string& line);
 
+// An entry's command run from the list, from here to the next
+// ResetInterpreter: what it starts on the host gets the whole terminal, but
+// for what runs from an interactive session's prompt, and the pause
+// (--pause) follows it, unless the line opens an interactive session, which
+// the user leaves with EXIT.
+void BeginEntryCommand(const std::string& line);
+// The pause after the entry's command, as it went: failed when a host
+// command ended with a status other than 0 or a built-in complained.
+void EndEntryCommand();
+// A command that could not be started: an entry's command pauses first.
+[[noreturn]] void FailToStart(FailureKind kind);
+
 // Why the output file of the last built-in that redirected its output could not
 // be written whole (created, written, cut or put in place); nothing since the
 // last ResetInterpreter when every such file could. Each RunCommand starts

@@ -51,17 +51,16 @@ std::string ShellQuoted(const std::string& text) {
 // use; the directory changes it makes cannot flow back into the program.
 void RunOutsideInterpreter(const std::string& comspec, const std::string& commandLine) {
     const std::string file = InterpreterFile(comspec);
-    if (file.empty()) Fail(FailureKind::IllegalFunctionCall);
+    if (file.empty()) FailToStart(FailureKind::IllegalFunctionCall);
     std::string line = "exec " + ShellQuoted(file);
     if (!commandLine.empty()) line += " /C " + ShellQuoted(commandLine);
     PassToHostCommands(line);
 }
 
-}  // namespace
-
-void RunCommand(const std::string& commandLine) {
-    ResetInterpreter();
-    if (commandLine.size() > LONGEST_COMMAND_LINE) Fail(FailureKind::IllegalFunctionCall);
+// The line, by the interpreter that COMSPEC names, on the interpreter's state
+// as the caller has set it up.
+void RunLine(const std::string& commandLine) {
+    if (commandLine.size() > LONGEST_COMMAND_LINE) FailToStart(FailureKind::IllegalFunctionCall);
     const char* comspec = std::getenv("COMSPEC");
     // COMMAND.COM, or none named: the built-in interpreter stands in for it.
     if (comspec != nullptr && *comspec != '\0' && !NamesCommandCom(comspec)) {
@@ -71,6 +70,20 @@ void RunCommand(const std::string& commandLine) {
     } else {
         InterpretCommand(commandLine);
     }
+}
+
+}  // namespace
+
+void RunCommand(const std::string& commandLine) {
+    ResetInterpreter();
+    RunLine(commandLine);
+}
+
+void RunEntryCommand(const std::string& commandLine) {
+    ResetInterpreter();
+    BeginEntryCommand(commandLine);
+    RunLine(commandLine);
+    EndEntryCommand();
 }
 
 void ResetSystem() {

@@ -6,11 +6,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/terminal/console_event.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/pause_rule.h"
 #include "platform/terminal/screen_model.h"
 #include "platform/terminal/shown_screen.h"
 
@@ -33,6 +35,10 @@ struct ConsoleState {
     bool mouseAllowed = true;
     bool mouseWanted = false;      // asked for by the program
     bool mouseOnTerminal = false;  // what the terminal was last told
+    PauseRule pauseRule = PauseRule::Never;
+    // Where the terminal's cursor stood when the last host command ended, as
+    // it answered (the model holds it within 80 x 25).
+    std::optional<CursorReport> commandCursor;
     uint64_t randomState = RANDOM_START;
 };
 

@@ -17,6 +17,10 @@ inline constexpr std::string_view SYNC_END = "\x1b[?2026l";
 inline constexpr std::string_view DEFAULT_COLOURS = "\x1b[0m";
 inline constexpr std::string_view ERASE_DISPLAY = "\x1b[2J";
 inline constexpr std::string_view WHOLE_SCREEN_SCROLLS = "\x1b[r";  // homes the cursor
+// Button presses and releases (and the wheel), in the SGR encoding where the
+// terminal has it; the decoder reads the older encodings too.
+inline constexpr std::string_view MOUSE_REPORTS_ON = "\x1b[?1000h\x1b[?1006h";
+inline constexpr std::string_view MOUSE_REPORTS_OFF = "\x1b[?1006l\x1b[?1000l";
 
 // CUP with both numbers written.
 std::string CursorTo(int row, int column);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "platform/host.h"
 #include "platform/terminal/console_state.h"
@@ -20,12 +22,13 @@ namespace {
 
 constexpr int64_t CURSOR_REPORT_WAIT_MS = 200;
 constexpr char CURSOR_POSITION_REQUEST[] = "\x1b[6n";
+constexpr std::string_view PAUSE_LINE = "Press any key to return to the menu";
 
 // The screen's last changes sent and the terminal handed over as it was found,
-// with the cursor where the program's next character would go. A command gets
-// the console's scrolling rows as the terminal's scroll region, so that what it
-// prints scrolls as the console's own output does and row 25 stays.
-bool HandOver(bool toCommand) {
+// with the cursor where the program's next character would go. A command of
+// the console's rows gets them as the terminal's scroll region, so that what
+// it prints scrolls as the console's own output does and row 25 stays.
+bool HandOver(bool confined) {
     // What the keyboard sent before is decided now: the command's keys are
     // not the rest of an Esc sequence.
     GatherInput();
@@ -41,16 +44,35 @@ bool HandOver(bool toCommand) {
     DropMouseReports();
     if (console.noticeShown) return false;
     const ScreenModel& screen = console.screen;
-    std::string bytes = toCommand ? ScrollRegion(1, SCROLL_ROWS) : "";
+    std::string bytes = confined ? ScrollRegion(1, SCROLL_ROWS) : "";
     bytes += CursorTo(screen.row, screen.column);
     if (screen.pastEnd) bytes += "\r\n";
     terminal->Write(bytes);
-    return toCommand;
+    return confined;
+}
+
+bool Pauses(PauseRule rule, bool failed) {
+    return rule == PauseRule::Always || (rule == PauseRule::WhenFailed && failed);
+}
+
+bool IsClick(const MouseEvent& mouse) {
+    return mouse.action == MouseAction::Press &&
+           (mouse.button == MouseButton::Left || mouse.button == MouseButton::Middle ||
+            mouse.button == MouseButton::Right);
+}
+
+// Everything up to the first key or click is taken; what comes after it waits.
+void AwaitKeyOrClick() {
+    for (;;) {
+        const ConsoleEvent input = TakeInputEvent();
+        if (!input.key.empty() || (input.mouse && IsClick(*input.mouse))) return;
+        if (!input.mouse) CurrentHost().input->WaitForInput(MsUntilDecision());
+    }
 }
 
 }  // namespace
 
-bool HandTerminalToCommand() { return HandOver(true); }
+bool HandTerminalToCommand(CommandScreen screen) { return HandOver(screen == CommandScreen::ConsoleRows); }
 
 void HandTerminalOverAtTheEnd() { HandOver(false); }
 
@@ -85,6 +107,7 @@ void TakeTerminalBack() {
     // A late answer is still taken for one, not for Shift+F3, when it comes.
     console.cursorReports.clear();
 
+    console.commandCursor = answer;
     if (answer) {
         PlaceCursor(screen, answer->row, answer->column);  // held within 80 x 25
     } else {
@@ -95,4 +118,47 @@ void TakeTerminalBack() {
     host.terminal->Write(std::string(TERMINAL_RESET) + CursorTo(screen.row, screen.column));
     ForgetScreen(console.shown);
     console.mouseOnTerminal = false;  // asked again with the next output, if still wanted
+}
+
+void PauseAfterCommands(PauseRule rule) { Console().pauseRule = rule; }
+
+void PauseAfterCommand(bool failed) {
+    ConsoleState& console = Console();
+    const Host& host = CurrentHost();
+    const std::optional<CursorReport> commandCursor = std::exchange(console.commandCursor, std::nullopt);
+    if (!Pauses(console.pauseRule, failed) || host.terminal == nullptr || host.input == nullptr) return;
+    ScreenModel& screen = console.screen;
+    // Where the output ended: after a host command, where the terminal's
+    // cursor stood, beyond 80 x 25 too, unless the console has written since;
+    // after a built-in, at the console's cursor once its output is shown.
+    int row = screen.row, column = screen.column;
+    const bool afterHostCommand = commandCursor && !screen.pastEnd &&
+                                  screen.row == std::min(commandCursor->row, SCREEN_ROWS) &&
+                                  screen.column == std::min(commandCursor->column, SCREEN_COLUMNS);
+    if (afterHostCommand) {
+        row = commandCursor->row;
+        column = commandCursor->column;
+    } else {
+        FlushScreen();
+        if (console.noticeShown) return;
+    }
+    std::string bytes = CursorTo(row, column);
+    if (column != 1 || (!afterHostCommand && screen.pastEnd)) {
+        bytes += "\r\n";
+        row = std::min(row + 1, host.terminal->Size().rows);
+    }
+    bytes += DEFAULT_COLOURS;
+    bytes += PAUSE_LINE;
+    const bool mouse = console.mouseAllowed && host.terminal->Profile().mouseReports;
+    if (mouse) bytes += MOUSE_REPORTS_ON;
+    host.terminal->Write(bytes);
+    const bool mouseWanted = console.mouseWanted;
+    console.mouseWanted = mouse;
+    AwaitKeyOrClick();
+    console.mouseWanted = mouseWanted;
+    DropMouseReports();
+    if (mouse) host.terminal->Write(MOUSE_REPORTS_OFF);
+    console.mouseOnTerminal = false;
+    ForgetScreen(console.shown);
+    PlaceCursor(screen, std::min(row + 1, SCREEN_ROWS), 1);
 }

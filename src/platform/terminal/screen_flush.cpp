@@ -6,20 +6,12 @@
 
 #include "platform/host.h"
 #include "platform/terminal/console_state.h"
+#include "platform/terminal/escape_writer.h"
 #include "platform/terminal/key_queue.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/screen_model.h"
 #include "platform/terminal/shown_screen.h"
 #include "platform/terminal/too_small_notice.h"
-
-namespace {
-
-// Button presses and releases (and the wheel), in the SGR encoding where the
-// terminal has it; the decoder reads the older encodings too.
-constexpr char MOUSE_ON[] = "\x1b[?1000h\x1b[?1006h";
-constexpr char MOUSE_OFF[] = "\x1b[?1006l\x1b[?1000l";
-
-}  // namespace
 
 void FlushScreen() {
     Terminal* terminal = CurrentHost().terminal;
@@ -33,7 +25,7 @@ void FlushScreen() {
     if (repaint) console.mouseOnTerminal = false;
     const bool mouseOn = console.mouseWanted && profile.mouseReports;
     std::string mouseMode;
-    if (mouseOn != console.mouseOnTerminal) mouseMode = mouseOn ? MOUSE_ON : MOUSE_OFF;
+    if (mouseOn != console.mouseOnTerminal) mouseMode = mouseOn ? MOUSE_REPORTS_ON : MOUSE_REPORTS_OFF;
     console.mouseOnTerminal = mouseOn;
     if (console.sizeKnown && (size.rows != console.lastSize.rows || size.columns != console.lastSize.columns))
         repaint = true;

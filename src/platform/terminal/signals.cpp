@@ -26,7 +26,10 @@ struct SignalState {
 };
 SignalState signalState;
 
+// A command that runs ends with the program, as a shell's job ends with a
+// hang-up: it gets the same signal and a short while to end.
 void OnEndingSignal(int signal) {
+    EndCommandFromSignal(signal);
     ReleaseTerminalFromSignal(true);
     _exit(128 + signal);
 }

@@ -3,7 +3,8 @@
 #pragma once
 
 // SIGTERM, SIGHUP, SIGINT, SIGQUIT end the program with status 128 + n, the
-// cursor at column 1 below the screen; SIGSEGV, SIGBUS, SIGFPE, SIGILL and
+// cursor at column 1 below the screen (while a host command runs, the signal
+// is passed on to the command first, which gets up to two seconds to end); SIGSEGV, SIGBUS, SIGFPE, SIGILL and
 // SIGABRT put the terminal back as well as they can and then take their
 // former action; SIGTSTP gives the terminal back and stops, SIGCONT takes it
 // again and asks for a repaint, SIGWINCH asks for a repaint.

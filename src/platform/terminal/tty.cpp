@@ -3,6 +3,7 @@
 #include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <climits>
 #include <clocale>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -45,6 +47,13 @@ constexpr char WHOLE_SCREEN_SCROLLS_BYTES[] = "\x1b" "7" "\x1b[r" "\x1b" "8";
 // On the Linux console the lent size is the console's own: the rows that come
 // back are erased in the pen of the moment, which must not be the command's.
 constexpr char PLAIN_PEN_BYTES[] = "\x1b[m";
+// A command that ended under an ending signal may have left any mode on: the
+// ordinary ones back, the cursor saved and restored around them (the reset
+// moves it), then what the restore brings back with the cursor (colours,
+// character sets) reset once more, the key modes off and the cursor shown.
+constexpr char AFTER_COMMAND_BYTES_HEAD[] = "\x1b" "7";
+constexpr char AFTER_COMMAND_BYTES_TAIL[] = "\x1b" "8" "\x1b(B\x1b)B\x0f\x1b[0m";
+constexpr int COMMAND_END_POLL_MS = 10;
 
 // The process's one terminal, set up once and never reset: there is no
 // second terminal to start afresh on.
@@ -54,6 +63,10 @@ struct TtyState {
     int wakePipe[2] = {-1, -1};
     struct winsize ownSize;   // the terminal's height and width, while a command is told less
     struct winsize lentSize;  // what the command is told
+    int lentRows = 0;         // the rows a command of the console's rows is lent, 0 when none runs
+    // Its scroll region again, its cursor kept: for a command continued after a stop.
+    char confineBytes[32] = {};
+    size_t confineLength = 0;
 };
 TtyState tty;
 
@@ -66,6 +79,10 @@ volatile sig_atomic_t held = 0;    // our modes are on the terminal now
 volatile sig_atomic_t repaintRequested = 0;
 volatile sig_atomic_t commandInRegion = 0;  // a command runs in the scroll region of the hand-over
 volatile sig_atomic_t sizeLent = 0;
+volatile sig_atomic_t commandProcess = 0;  // the host command that runs now, 0 when none
+volatile sig_atomic_t commandGroup = 0;    // its own process group, the terminal's foreground; 0 when none
+volatile sig_atomic_t commandGone = 0;     // it ended under an ending signal: its modes to put back
+static_assert(sizeof(sig_atomic_t) >= sizeof(pid_t), "a process number fits a flag the handlers share");
 
 // Async-signal-safe: write and poll only. A terminal that another process
 // left non-blocking gets a second to take each part; a terminal that is gone
@@ -158,6 +175,38 @@ private:
     sigset_t before_;
 };
 
+// Async-signal-safe: tcsetpgrp and sigprocmask.
+void SetForeground(pid_t group) {
+    sigset_t stopOnWrite, before;
+    sigemptyset(&stopOnWrite);
+    sigaddset(&stopOnWrite, SIGTTOU);
+    sigprocmask(SIG_BLOCK, &stopOnWrite, &before);
+    tcsetpgrp(STDIN_FILENO, group);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+// Async-signal-safe. A command of the console's rows continued after a stop,
+// which gave its rows back: the same height and scroll region again.
+void ConfineAgain() {
+    if (tty.lentRows == 0 || commandInRegion) return;
+    struct winsize size;
+    if (!sizeLent && ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > tty.lentRows) {
+        tty.ownSize = size;
+        tty.lentSize = size;
+        tty.lentSize.ws_row = static_cast<unsigned short>(tty.lentRows);
+        ioctl(STDOUT_FILENO, TIOCSWINSZ, &tty.lentSize);
+        sizeLent = 1;
+    }
+    WriteToTerminal(std::string_view(tty.confineBytes, tty.confineLength));
+    commandInRegion = 1;
+}
+
+int64_t MonotonicMsNow() {
+    struct timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
 void DrainWakePipe() {
     char buffer[64];
     while (read(tty.wakePipe[0], buffer, sizeof buffer) > 0) {
@@ -225,12 +274,70 @@ void ReleaseTerminalFromSignal(bool moveBelowScreen) {
         GiveSizeBack(false);
         Send(WHOLE_SCREEN_SCROLLS_BYTES);
     }
+    if (commandGone) {
+        commandGone = 0;
+        tcsetattr(STDIN_FILENO, TCSADRAIN, &tty.foundSettings);
+        Send(AFTER_COMMAND_BYTES_HEAD);
+        Send(TERMINAL_RESET);
+        Send(AFTER_COMMAND_BYTES_TAIL);
+        Send(RELEASE_BYTES);
+    }
     ReleaseNow(moveBelowScreen);
+}
+
+void EndCommandFromSignal(int signal) {
+    const pid_t process = commandProcess;
+    const pid_t group = commandGroup;
+    if (process <= 0) return;
+    kill(group > 0 ? -group : process, signal);
+    // A stopped command would hold the signal until continued.
+    kill(group > 0 ? -group : process, SIGCONT);
+    const int64_t deadline = MonotonicMsNow() + COMMAND_END_WAIT_MS;
+    bool reaped = false;
+    for (;;) {
+        int status;
+        if (!reaped) {
+            const pid_t ended = waitpid(process, &status, WNOHANG);
+            reaped = ended == process || (ended < 0 && errno == ECHILD);
+        }
+        // Its children too, where they share its group.
+        if (reaped && (group <= 0 || (kill(-group, 0) != 0 && errno == ESRCH))) break;
+        if (MonotonicMsNow() >= deadline) break;
+        poll(nullptr, 0, COMMAND_END_POLL_MS);
+    }
+    if (group > 0) SetForeground(getpgrp());
+    commandProcess = 0;
+    commandGroup = 0;
+    commandGone = reaped ? 1 : 0;
+}
+
+bool HasForeground() {
+    const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground > 0 && foreground == getpgrp();
+}
+
+void GiveForegroundTo(pid_t group) { SetForeground(group); }
+
+void TakeForegroundBack() { SetForeground(getpgrp()); }
+
+void CommandStarted(pid_t process, bool ownGroup) {
+    SignalsHeldBack quiet(true);
+    commandProcess = process;
+    commandGroup = ownGroup ? process : 0;
+}
+
+void CommandEnded() {
+    SignalsHeldBack quiet(true);
+    commandProcess = 0;
+    commandGroup = 0;
 }
 
 void LendRowsToCommand(int rows) {
     SignalsHeldBack quiet(true);
     commandInRegion = 1;
+    tty.lentRows = rows;
+    const int length = std::snprintf(tty.confineBytes, sizeof tty.confineBytes, "\x1b" "7" "\x1b[1;%dr" "\x1b" "8", rows);
+    tty.confineLength = length > 0 ? static_cast<size_t>(length) : 0;
     struct winsize size;
     if (sizeLent || ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_row <= rows) return;
     tty.ownSize = size;
@@ -243,10 +350,19 @@ void LendRowsToCommand(int rows) {
 void TakeRowsBack() {
     SignalsHeldBack quiet(true);
     commandInRegion = 0;
+    tty.lentRows = 0;
     GiveSizeBack(true);
 }
 
 void AcquireTerminalFromSignal() {
+    if (commandProcess > 0) {
+        ConfineAgain();
+        if (commandGroup > 0) {
+            SetForeground(commandGroup);
+            kill(-commandGroup, SIGCONT);
+        }
+        return;
+    }
     if (!wanted) return;
     // Whatever ran while we were stopped may have left modes on; a repaint follows.
     Send(TERMINAL_RESET);

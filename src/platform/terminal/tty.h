@@ -3,6 +3,8 @@
 // signal handlers can put the terminal back and take it again at any moment.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -53,12 +55,36 @@ bool TakeTerminal();
 void LendRowsToCommand(int rows);
 void TakeRowsBack();
 
+// Job control around a host command. When the program has the terminal's
+// foreground (its process group is the terminal's foreground group), the
+// command runs in a process group of its own that is the foreground while it
+// runs: Ctrl+C, Ctrl+\ and Ctrl+Z reach the command and its children, not
+// the program, as with a shell's job. The foreground changes hands with
+// SIGTTOU held back, as the program may be in the background by then.
+bool HasForeground();
+void GiveForegroundTo(pid_t group);
+void TakeForegroundBack();
+// The command that runs now, for the signal handlers: from the moment it
+// exists (the caller holds the ending signals back until then) to its end.
+void CommandStarted(pid_t process, bool ownGroup);
+void CommandEnded();
+
 // For the signal handlers: async-signal-safe (write, ioctl and tcsetattr only).
 // Puts the terminal back as found, if the program holds it; with
 // moveBelowScreen the cursor goes then to column 1 below the screen's last row.
 // While a command has it, only its height and scroll region go back.
 void ReleaseTerminalFromSignal(bool moveBelowScreen);
-// Takes the terminal again if the program held it before a stop.
+// Takes the terminal again if the program held it before a stop; while a
+// command runs, gives it the foreground (and the rows of the console, if it
+// had them) and continues it.
 void AcquireTerminalFromSignal();
+// An ending signal while a command runs: passed on to its process group (or
+// to it alone, when it has none), and up to COMMAND_END_WAIT_MS waited for
+// the command to end; the foreground back to the program. When it has ended,
+// the next ReleaseTerminalFromSignal puts the terminal's settings and modes
+// back as found (the cursor left where the command had it), since whatever
+// the command set may have died with it; one still running keeps them.
+inline constexpr int COMMAND_END_WAIT_MS = 2000;
+void EndCommandFromSignal(int signal);
 // Marks the screen for a full repaint and wakes the input wait and the clock's sleep.
 void RequestRepaintFromSignal();

@@ -47,7 +47,8 @@ TEST_F(OnTheTerminal, TheCommandOwnsItAndTheProgramIgnoresInterrupts) {
     // not end. What the command starts inherits default dispositions, nothing
     // blocked. Only builtins run before the exec: a shell that forks blocks
     // signals around the fork, and its child would show that mask instead.
-    terminal.RunHostCommand("kill -INT $PPID; kill -QUIT $PPID; echo \"$PWD\" > pwd.txt; exec grep -E 'Sig(Ign|Blk)' /proc/self/status > sig.txt");
+    terminal.RunHostCommand("kill -INT $PPID; kill -QUIT $PPID; echo \"$PWD\" > pwd.txt; exec grep -E 'Sig(Ign|Blk)' /proc/self/status > sig.txt",
+                            CommandScreen::WholeTerminal);
     const std::string status = ReadFile(c + "/sig.txt");
     EXPECT_EQ(SignalMask(status, "SigIgn") & (Bit(SIGINT) | Bit(SIGQUIT)), 0u) << status;
     EXPECT_EQ(SignalMask(status, "SigBlk"), 0u) << status;

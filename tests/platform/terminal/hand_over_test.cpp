@@ -22,25 +22,40 @@ class HandOver : public ConsoleFixture {};
 
 TEST_F(HandOver, HandOverPlacesTheCursorAndReleases) {
     MoveCursor(7, 12);
-    HandTerminalToCommand();
+    HandTerminalToCommand(CommandScreen::WholeTerminal);
     EXPECT_TRUE(host.terminal.released);
     const std::string& out = host.terminal.written;
     EXPECT_NE(out.find("\x1b[7;12H"), std::string::npos);
 }
 
+// A command from the list has the whole terminal; one of the console's rows
+// gets rows 1 to 24 as its scroll region, set first, as setting it homes the cursor.
 TEST_F(HandOver, HandOverSendsTheScreenFirstAndStartsTheCommandWhereTheNextCharacterGoes) {
-    MoveCursor(10, 78);
-    WriteText("abc");  // past the end of row 10
-    HandTerminalToCommand();
-    const std::string& out = host.terminal.written;
-    const size_t text = out.find("abc");
-    // The scroll region first, as setting it homes the cursor.
-    const std::string placing = "\x1b[1;24r\x1b[10;80H\r\n";
-    const size_t place = out.find(placing);
-    ASSERT_NE(text, std::string::npos);
-    ASSERT_NE(place, std::string::npos);
-    EXPECT_LT(text, place);
-    EXPECT_EQ(out.size(), place + placing.size());  // nothing after it
+    const struct {
+        CommandScreen screen;
+        bool confined;
+        const char* placing;
+    } cases[] = {
+        {CommandScreen::WholeTerminal, false, "\x1b[10;80H\r\n"},
+        {CommandScreen::ConsoleRows, true, "\x1b[1;24r\x1b[10;80H\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.confined ? "console rows" : "whole terminal");
+        VirtualHost fresh;
+        fresh.Use();
+        MoveCursor(10, 78);
+        WriteText("abc");  // past the end of row 10
+        EXPECT_EQ(HandTerminalToCommand(c.screen), c.confined);
+        const std::string& out = fresh.terminal.written;
+        const size_t text = out.find("abc");
+        const std::string placing = c.placing;
+        const size_t place = out.rfind(placing);
+        ASSERT_NE(text, std::string::npos);
+        ASSERT_NE(place, std::string::npos);
+        EXPECT_LT(text, place);
+        EXPECT_EQ(out.size(), place + placing.size());  // nothing after it
+        EXPECT_EQ(out.find("\x1b[1;24r") != std::string::npos, c.confined) << Visible(out);
+    }
 }
 
 TEST_F(HandOver, HandOverAtTheEndLeavesTheWholeScreenScrolling) {
@@ -55,7 +70,7 @@ TEST_F(HandOver, HandOverAtTheEndLeavesTheWholeScreenScrolling) {
 TEST_F(HandOver, TakeBackResetsTheModesAfterTheCursorIsReadAndPutsTheCursorBack) {
     host.terminal.AnswerCursorRequests(host.keyboard, 17, 9);
     MoveCursor(3, 3);
-    HandTerminalToCommand();
+    HandTerminalToCommand(CommandScreen::WholeTerminal);
     const size_t handedOver = host.terminal.written.size();
     TakeTerminalBack();
     const std::string after = host.terminal.written.substr(handedOver);
@@ -70,7 +85,7 @@ TEST_F(HandOver, TakeBackResetsTheModesAfterTheCursorIsReadAndPutsTheCursorBack)
 
 TEST_F(HandOver, TakeBackReadsTheCursorPosition) {
     host.terminal.AnswerCursorRequests(host.keyboard, 12, 3, 5);
-    HandTerminalToCommand();
+    HandTerminalToCommand(CommandScreen::WholeTerminal);
     TakeTerminalBack();
     EXPECT_FALSE(host.terminal.released);
     EXPECT_EQ(host.terminal.cursorRequests, 1);
@@ -82,7 +97,7 @@ TEST_F(HandOver, TakeBackReadsTheCursorPosition) {
 TEST_F(HandOver, TakeBackHoldsThePositionAtTheEdge) {
     host.terminal.size = TerminalSize{50, 132};
     host.terminal.AnswerCursorRequests(host.keyboard, 40, 100);
-    HandTerminalToCommand();
+    HandTerminalToCommand(CommandScreen::WholeTerminal);
     TakeTerminalBack();
     EXPECT_EQ(CursorRow(), 25);
     EXPECT_EQ(CursorColumn(), 80);
@@ -109,7 +124,7 @@ TEST_F(HandOver, TakeBackWithoutAnswerGoesBelowWithin200Ms) {
         fresh.Use();
         MoveCursor(c.row, c.column);
         WriteText(c.written);
-        HandTerminalToCommand();
+        HandTerminalToCommand(CommandScreen::WholeTerminal);
         TakeTerminalBack();
         EXPECT_EQ(CursorRow(), c.expectedRow) << c.what;
         EXPECT_EQ(CursorColumn(), c.expectedColumn) << c.what;
@@ -120,7 +135,7 @@ TEST_F(HandOver, TakeBackWithoutAnswerGoesBelowWithin200Ms) {
 TEST_F(HandOver, KeysTypedAroundTheAnswerStayKeys) {
     host.keyboard.Type("a");
     host.terminal.AnswerCursorRequests(host.keyboard, 3, 4, 10);
-    HandTerminalToCommand();
+    HandTerminalToCommand(CommandScreen::WholeTerminal);
     TakeTerminalBack();
     host.keyboard.Type("\x1b[1;2R");  // Shift+F3 afterwards is a key again
     EXPECT_EQ(ReadKey(), "a");
@@ -130,7 +145,7 @@ TEST_F(HandOver, KeysTypedAroundTheAnswerStayKeys) {
 
 TEST_F(HandOver, EscBeforeACommandIsNotJoinedToTheKeysAfterIt) {
     host.keyboard.Type(keys::Esc);
-    HandTerminalToCommand();
+    HandTerminalToCommand(CommandScreen::WholeTerminal);
     host.keyboard.Type("g");
     TakeTerminalBack();
     EXPECT_EQ(ReadKey(), "\x1b");
@@ -140,7 +155,7 @@ TEST_F(HandOver, EscBeforeACommandIsNotJoinedToTheKeysAfterIt) {
 TEST_F(HandOver, AfterTakeBackEveryWrittenCellIsSentAgain) {
     WriteText("abc");
     FlushScreen();
-    HandTerminalToCommand();
+    HandTerminalToCommand(CommandScreen::WholeTerminal);
     TakeTerminalBack();
     host.terminal.written.clear();
     MoveCursor(1, 1);
@@ -154,7 +169,7 @@ TEST_F(HandOver, AHandOverEndsReportingAndTheNextOutputAsksAgain) {
     FlushScreen();
     host.keyboard.Type(mouse::LeftPress(60, 5));
     host.terminal.AnswerCursorRequests(host.keyboard, 1, 1);
-    HandTerminalToCommand();  // the terminal's reset ends reporting; a click before is void
+    HandTerminalToCommand(CommandScreen::WholeTerminal);  // the terminal's reset ends reporting; a click before is void
     TakeTerminalBack();
     const size_t takenBack = host.terminal.written.size();
     EXPECT_FALSE(ReadInput().mouse);  // nothing waiting: the output goes out, the request with it
