@@ -12,6 +12,7 @@
 #include "platform/dos/host_commands.h"
 #include "platform/dos/host_text.h"
 #include "platform/terminal/console_output.h"
+#include "platform/terminal/hand_over.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/real_terminal_program.h"
 #include "platform/write_all.h"
@@ -44,5 +45,6 @@ int main(int argc, char** argv) {
     AllowMouse(commandLine.mouse);
     KeepCursorShown(commandLine.cursor);
     TheListOptions = ListOptions{commandLine.jump, commandLine.blanker};
+    PauseAfterCommands(commandLine.pause);
     return RunOnTerminal(RunMenuProgram, &TheTerminalCommands());
 }

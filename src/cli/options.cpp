@@ -19,7 +19,10 @@ constexpr std::array MENU_OPTIONS = {
     KnownOption{"jump", OptionArgument::None},
     KnownOption{"cursor", OptionArgument::None},
     KnownOption{"no-blanker", OptionArgument::None},
+    KnownOption{"pause", OptionArgument::Optional},
 };
+
+constexpr char PAUSE_WHEN_FAILED[] = "failed";
 
 // The options that switch one thing of the running menu on or off.
 struct MenuSwitch {
@@ -129,6 +132,15 @@ MenuCommandLine ReadMenuCommandLine(const std::vector<std::string>& words) {
             menu.*given->field = given->value;
             continue;
         }
+        if (option.name == "pause") {
+            if (option.hasArgument && option.argument != PAUSE_WHEN_FAILED)
+                return {MenuAction::UsageError,
+                        "invalid argument " + MessageName(option.argument, Quotes::Always) +
+                            " for '--pause'; the one valid argument is '" + PAUSE_WHEN_FAILED + "'",
+                        ""};
+            menu.pause = option.hasArgument ? PauseRule::WhenFailed : PauseRule::Always;
+            continue;
+        }
         texts.push_back(&option);
     }
     if (texts.size() > 1) return {MenuAction::UsageError, "only one of '--export' and '--import' may be given", ""};
@@ -150,6 +162,9 @@ std::string HelpText() {
            "      --cursor         show the terminal's cursor on the highlighted name, for\n"
            "                         screen readers and braille displays\n"
            "      --no-blanker     never start the screen blanker\n"
+           "      --pause[=failed] after an entry's command, wait for a key (or a click)\n"
+           "                         before the menu comes back; with 'failed', only\n"
+           "                         when the command failed or could not start\n"
            "      --help           display this help and exit\n"
            "      --version        output version information and exit\n"
            "      --export [FILE]  write MENU.ZEL as text to FILE, or to standard output\n"

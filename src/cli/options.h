@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/terminal/pause_rule.h"
+
 enum class OptionArgument { None, Required, Optional };
 
 struct KnownOption {
@@ -43,6 +45,7 @@ struct MenuCommandLine {
     bool jump = false;    // --jump: digits and lower-case letters move the bar
     bool cursor = false;  // --cursor: the terminal's cursor shown on the bar's name
     bool blanker = true;  // off with --no-blanker
+    PauseRule pause = PauseRule::Never;  // --pause, --pause=failed
 };
 
 MenuCommandLine ReadMenuCommandLine(const std::vector<std::string>& words);

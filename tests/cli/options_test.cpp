@@ -235,6 +235,41 @@ TEST(ReadMenuCommandLine, WordsInErrorsAreQuotedWithTheirControlBytesEscaped) {
     }
 }
 
+TEST(ReadMenuCommandLine, PauseWaitsAfterEveryCommandOrTheFailedOnes) {
+    const struct {
+        Words words;
+        MenuAction action;
+        PauseRule pause;
+        std::string error;
+    } cases[] = {
+        {{}, MenuAction::RunMenu, PauseRule::Never, ""},
+        {{"--pause"}, MenuAction::RunMenu, PauseRule::Always, ""},
+        {{"--pa"}, MenuAction::RunMenu, PauseRule::Always, ""},
+        {{"--pause=failed"}, MenuAction::RunMenu, PauseRule::WhenFailed, ""},
+        {{"--pau=failed"}, MenuAction::RunMenu, PauseRule::WhenFailed, ""},
+        // The later one wins.
+        {{"--pause=failed", "--pause"}, MenuAction::RunMenu, PauseRule::Always, ""},
+        {{"--pause", "--pause=failed", "--no-mouse"}, MenuAction::RunMenu, PauseRule::WhenFailed, ""},
+        // The argument is optional: it comes after "=" alone.
+        {{"--pause", "failed"}, MenuAction::UsageError, PauseRule::Never, "extra operand 'failed'"},
+        {{"--pause="}, MenuAction::UsageError, PauseRule::Never,
+         "invalid argument '' for '--pause'; the one valid argument is 'failed'"},
+        {{"--pause=FAILED"}, MenuAction::UsageError, PauseRule::Never,
+         "invalid argument 'FAILED' for '--pause'; the one valid argument is 'failed'"},
+        {{"--pause=\x1b[2J"}, MenuAction::UsageError, PauseRule::Never,
+         "invalid argument $'\\033''[2J' for '--pause'; the one valid argument is 'failed'"},
+    };
+    for (const auto& c : cases) {
+        const std::string line = Quoted(c.words);
+        const MenuCommandLine read = ReadMenuCommandLine(c.words);
+        EXPECT_EQ(static_cast<int>(read.action), static_cast<int>(c.action)) << "words: " << line;
+        EXPECT_EQ(read.error, c.error) << "words: " << line;
+        if (read.action == MenuAction::RunMenu) {
+            EXPECT_EQ(static_cast<int>(read.pause), static_cast<int>(c.pause)) << "words: " << line;
+        }
+    }
+}
+
 TEST(UsageErrorText, IsOneLineAndTheHint) {
     EXPECT_EQ(UsageErrorText("extra operand 'x'"),
               "menu: extra operand 'x'\nTry 'menu --help' for more information.\n");
@@ -245,7 +280,7 @@ TEST(HelpText, NamesTheOptionsKeysFilesStatusesAndTheManual) {
     EXPECT_EQ(help.rfind("Usage: menu [OPTION]...\n", 0), 0u) << help;
     for (const char* part :
          {"--help", "--version", "--export [FILE]", "--import FILE", "--no-mouse", "--jump", "--cursor",
-          "--no-blanker", "With --jump", "double click", "right click", "Shift",
+          "--no-blanker", "--pause[=failed]", "With --jump", "double click", "right click", "Shift",
           "Ctrl+Enter, Ctrl+J", "Esc", "Enter", "PgUp, PgDn", "Home, End", "MENU.ZEL",
           "ZELMENU1.ANS", "CD.DAT", "Exit status:", "  0 ", "  1 ", "  2 ", "128+n", "man menu"})
         EXPECT_NE(help.find(part), std::string::npos) << "missing " << part << " in:\n" << help;

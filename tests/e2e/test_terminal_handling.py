@@ -145,19 +145,54 @@ class TerminalHandling(MenuTest):
                 term.close()
 
     def test_an_ending_signal_while_a_command_runs(self):
-        # The command has the terminal and keeps it; the terminal's own height,
-        # lent to the command as 24 rows, comes back.
-        self.write_menu([("Sleeper", "sleep 30", "C:\\")])
-        term = self.start_menu()
-        term.wait_for(menu_ready)
-        pid = term.command_pid()
-        term.keys("Enter")
-        self.assertTrue(poll(lambda: any("sleep 30" in line for line in command_lines(pid)), 10),
-                        "the entry's command did not start")
-        os.kill(pid, signal.SIGTERM)
-        self.assertEqual(term.exit_status(), 128 + signal.SIGTERM)
-        self.wait_for_mark(term)
-        self.assert_terminal_as_found(term)
+        # The signal is passed on to the command's process group: the command
+        # and what it started end with the menu, which then ends as ever. One
+        # that ignores the signal is waited for a while and left running. The
+        # terminal is as found, the session's height lent as 24 rows back too.
+        # Each command notes the processes to look for in the file p.
+        here = self.dos_path(self.dir)
+        noted = "> p.new; mv p.new p"
+        cases = [
+            ("SIGTERM, an entry's command", signal.SIGTERM, "echo $$ %s; exec sleep 30" % noted, True),
+            ("SIGHUP, an entry's command", signal.SIGHUP, "echo $$ %s; exec sleep 30" % noted, True),
+            ("SIGTERM, a command and its children", signal.SIGTERM,
+             "sleep 30 & a=$!; sleep 31 & echo $a $! $$ %s; wait" % noted, True),
+            ("SIGTERM, a command from the session's prompt", signal.SIGTERM, None, True),
+            ("SIGTERM, a command that ignores it", signal.SIGTERM,
+             "trap '' TERM; echo $$ %s; while :; do sleep 0.1; done" % noted, False),
+        ]
+        for what, number, command, ends in cases:
+            with self.subTest(what):
+                pids_file = os.path.join(self.dir, "p")
+                if os.path.exists(pids_file):
+                    os.remove(pids_file)
+                self.write_menu([("Runs", command if command is not None else "", here)])
+                term = self.start_menu()
+                term.wait_for(menu_ready)
+                pid = term.command_pid()
+                term.keys("Enter")
+                if command is None:
+                    term.wait_for(lambda s: any(line.startswith(here + ">") for line in s.lines()),
+                                  what="the session's prompt")
+                    term.literal("echo $$ %s; exec sleep 30" % noted)
+                    term.keys("Enter")
+                self.assertTrue(poll(lambda: os.path.exists(pids_file), 10), "the command did not start")
+                with open(pids_file) as f:
+                    pids = [int(line) for line in f.read().split()]
+                os.kill(pid, number)
+                self.assertEqual(term.exit_status(), 128 + number)
+                running = [p for p in pids if os.path.exists("/proc/%d" % p) and process_state(p) != "Z"]
+                try:
+                    if ends:
+                        self.assertEqual(running, [], "the command ended with the menu")
+                    else:
+                        self.assertEqual(running, pids, "the command that ignores the signal runs on")
+                finally:
+                    for p in running:
+                        os.kill(p, signal.SIGKILL)
+                self.wait_for_mark(term)
+                self.assert_terminal_as_found(term)
+                term.close()
 
     def test_stop_and_continue_under_a_job_control_shell(self):
         term = self.start(["sh", "-i"], env={"PS1": "$ "}, extended_keys=True)
@@ -200,6 +235,49 @@ class TerminalHandling(MenuTest):
         term.wait_for(at_prompt, what="the shell's prompt after Esc")
         run("stty -g > after; touch after.done", "after.done")
         self.assertEqual(self.terminal_problems(term, read("before"), read("after")), [])
+
+    def test_ctrl_z_at_a_command_under_a_job_control_shell(self):
+        # Ctrl+Z stops the command, and the menu with it, as one job: the shell
+        # has the terminal; fg continues both, the command has the terminal
+        # again and reads from it, and the menu comes back when it ends.
+        here = self.dos_path(self.dir)
+        self.write_menu([("Reader", "echo $$ > p.new; mv p.new p; read line; echo got:$line > got.txt", here)])
+        term = self.start(["sh", "-i"], env={"PS1": "$ "}, extended_keys=True)
+
+        def at_prompt(screen):
+            row, _, _ = term.cursor()
+            return screen.lines()[row - 1].startswith("$")
+
+        term.wait_for(at_prompt, what="the shell's prompt")
+        term.literal(shlex.quote(self.menu))
+        term.keys("Enter")
+        term.wait_for(menu_ready)
+        menu = term.command_pid(parent=term.command_pid())
+        term.keys("Enter")
+        self.assertTrue(poll(lambda: os.path.exists(os.path.join(self.dir, "p")), 10), "the command did not start")
+        with open(os.path.join(self.dir, "p")) as f:
+            command = int(f.read())
+        term.keys("C-z")
+        self.assertTrue(poll(lambda: process_state(command) == "T" and process_state(menu) == "T", 10),
+                        "the command and the menu stopped: %s %s" % (process_state(command), process_state(menu)))
+        term.wait_for(at_prompt, what="the shell's prompt after Ctrl+Z")
+        self.assertEqual(term.modes(), ordinary_modes(), "while stopped")
+        term.literal("fg")
+        term.keys("Enter")
+        self.assertTrue(poll(lambda: process_state(command) != "T" and process_state(menu) != "T", 10),
+                        "both continued")
+        term.literal("hello")
+        term.keys("Enter")
+        self.assertTrue(poll(lambda: os.path.exists(os.path.join(self.dir, "got.txt")), 10), "the command read no line")
+        with open(os.path.join(self.dir, "got.txt")) as f:
+            self.assertEqual(f.read(), "got:hello\n")
+        screen = term.wait_for(menu_ready, what="the menu after the command")
+        ms.assert_list(self, screen, 1, 1, {1: ("Reader", "@" * 6)}, {1: "Reader"})
+        ms.assert_legend(self, screen)
+        term.keys("Down")
+        term.wait_for(lambda s: bar_row(s) == 4)
+        term.keys("Escape")
+        term.wait_for(at_prompt, what="the shell's prompt after Esc")
 
     def test_continued_after_a_stop_it_could_not_see(self):
         # SIGSTOP cannot be caught: meanwhile something else writes on the
