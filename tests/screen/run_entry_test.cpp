@@ -1,5 +1,7 @@
 // Running entries headless: host commands are recorded in the directory the
 // program stands in; failing runs show their message for two seconds.
+#include <cerrno>
+
 #include "platform/failure.h"
 #include "support/program_fixture.h"
 #include "support/terminal_view.h"
@@ -239,6 +241,98 @@ TEST_F(RunEntryTest, EmptyCommandOpensASessionWithoutTheHint) {
     bool prompt = false;
     for (int row = 1; row <= 3; ++row) prompt = prompt || RowText(row, 1, 8) == "C:\\WORK>";
     EXPECT_TRUE(prompt) << RowText(1) << "|" << RowText(2) << "|" << RowText(3);
+}
+
+// What runs from the list has the whole terminal; what runs from an
+// interactive session's prompt, the console's rows, however the session began.
+TEST_F(RunEntryTest, TheListsCommandsHaveTheWholeTerminalAndTheSessionsTheConsolesRows) {
+    using enum CommandScreen;
+    const struct {
+        const char* command;
+        std::vector<std::string> typed;
+        std::vector<std::string> lines;
+        std::vector<CommandScreen> screens;
+    } cases[] = {
+        {"ls -l", {}, {"ls -l"}, {WholeTerminal}},
+        {"COMMAND /C ls -l", {}, {"ls -l"}, {WholeTerminal}},
+        {"COMMAND", {"ls -l\r", "EXIT\r"}, {"ls -l"}, {ConsoleRows}},
+        {"", {"ls -l\r", "COMMAND /C date\r", "EXIT\r"}, {"ls -l", "date"}, {ConsoleRows, ConsoleRows}},
+        {"COMMAND /C COMMAND", {"top\r", "EXIT\r"}, {"top"}, {ConsoleRows}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        NewHostKeepingAction(TEN_O_CLOCK);
+        WriteMenu({{"Runs", c.command, "C:\\WORK"}});
+        Keys().At(100, keys::Enter);
+        for (const std::string& line : c.typed) Keys().After(200, line);
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(Host().commands.lines, c.lines);
+        EXPECT_EQ(Host().commands.screens, c.screens);
+        ExpectBar(3, "1. Runs");
+    }
+}
+
+// The pause takes the first key after the command (Down), which the list
+// does not see; the second Down moves the bar. Without a pause both do.
+TEST_F(RunEntryTest, PauseAfterTheEntrysCommandAsItsRuleSays) {
+    using enum PauseRule;
+    const struct {
+        const char* what;
+        PauseRule rule;
+        const char* command;
+        int status;
+        int startError;
+        bool pauses;
+    } cases[] = {
+        {"no pause by default", Never, "ls", 1, 0, false},
+        {"a pause after a command", Always, "ls", 0, 0, true},
+        {"a pause after a failed command", Always, "ls", 2, 0, true},
+        {"none after a command that did its work", WhenFailed, "ls", 0, 0, false},
+        {"one after a status other than 0", WhenFailed, "ls", 1, 0, true},
+        {"one after a command ended by a signal", WhenFailed, "ls", 128 + 15, 0, true},
+        {"one after a command that could not start", WhenFailed, "ls", 0, EAGAIN, true},
+        {"none after a built-in that did its work", WhenFailed, "CD > CD.TXT", 0, 0, false},
+        {"one after a built-in's complaint", WhenFailed, "TYPE NOWHERE.TXT", 0, 0, true},
+        {"one after a built-in", Always, "TYPE ZELMENU1.ANS", 0, 0, true},
+        {"one after a host command through COMMAND /C", WhenFailed, "COMMAND /C ls", 1, 0, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewHostKeepingAction(TEN_O_CLOCK);
+        pause = c.rule;
+        Host().commands.status = c.status;
+        Host().commands.action = nullptr;
+        Host().commands.startError = c.startError;
+        // In the start directory, where a failed run leaves the program.
+        WriteMenu({{"Runs", c.command, "C:\\MENU"}, {"Two", "true", "C:\\MENU"}, {"Three", "true", "C:\\MENU"}});
+        Keys().At(100, keys::Enter);
+        Keys().After(3000, keys::Down);
+        Keys().After(3000, keys::Down);
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(Count("Press any key to return to the menu"), c.pauses ? 1u : 0u);
+        EXPECT_EQ(Count(RUN_FAILURE_TEXT), c.startError != 0 ? 1u : 0u);
+        if (c.pauses && c.startError != 0) {
+            const std::string& sent = Host().terminal.written;
+            EXPECT_LT(sent.find("Press any key"), sent.find(RUN_FAILURE_TEXT)) << "the pause before the message";
+        }
+        ExpectBar(c.pauses ? 4 : 5, c.pauses ? "2. Two" : "3. Three");
+    }
+}
+
+TEST_F(RunEntryTest, NoPauseAfterTheInteractiveSession) {
+    for (const char* command : {"COMMAND", "", "C:\\DOS\\COMMAND.COM"}) {
+        SCOPED_TRACE(command);
+        NewHostKeepingAction(TEN_O_CLOCK);
+        pause = PauseRule::Always;
+        WriteMenu({{"Runs", command, "C:\\WORK"}, {"Two", "true", "C:\\WORK"}});
+        Keys().At(100, keys::Enter);
+        Keys().After(200, "TYPE NOWHERE.TXT\r");
+        Keys().After(200, "EXIT\r");
+        Keys().After(500, keys::Down);
+        EXPECT_FALSE(Run());
+        EXPECT_EQ(Count("Press any key"), 0u);
+        ExpectBar(4, "2. Two");
+    }
 }
 
 }  // namespace

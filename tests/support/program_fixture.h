@@ -16,6 +16,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/system.h"
 #include "platform/terminal/console_output.h"
+#include "platform/terminal/hand_over.h"
 #include "platform/terminal/keyboard.h"
 #include "render/width.h"
 #include "screen/list_options.h"
@@ -90,6 +91,7 @@ protected:
         AllowMouse(!noMouse);
         KeepCursorShown(cursor);
         TheListOptions = ListOptions{jump, !noBlanker};
+        PauseAfterCommands(pause);
         try {
             status = RunMenuProgram();
             return true;
@@ -104,6 +106,7 @@ protected:
     bool jump = false;        // --jump
     bool cursor = false;      // --cursor
     bool noBlanker = false;   // --no-blanker
+    PauseRule pause = PauseRule::Never;  // as started with --pause or --pause=failed
     fs::path root_;
 
 private:

@@ -4,9 +4,11 @@
 
 #include <csignal>
 #include <cstdint>
+#include <sstream>
 #include <string>
 
 #include "platform/host.h"
+#include "platform/terminal/pty_child.h"
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/screen_model.h"
 #include "support/files.h"
@@ -62,6 +64,34 @@ TEST_F(OnTheTerminal, TheCommandOwnsItAndTheProgramIgnoresInterrupts) {
     struct sigaction after = {};
     sigaction(SIGINT, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);
+}
+
+// On a terminal of its own (a pty whose foreground group the program's is),
+// the command runs in a process group of its own that is the foreground,
+// and the program's group has it again afterwards.
+TEST(OnTheirOwnTerminal, ACommandRunsInAForegroundGroupOfItsOwn) {
+    const ChildEnd end = RunOnPty([] {
+        VirtualHost host;
+        host.Use();
+        TerminalCommands commands;
+        UseHost(Host{&host.terminal, &host.keyboard, &host.clock, &commands});
+        // pid, process group and the terminal's foreground group of the command itself.
+        const std::string line = "exec cut -d' ' -f1,5,8 /proc/self/stat >&" + std::to_string(reportPipe);
+        const CommandEnd ended = commands.RunHostCommand(line, CommandScreen::WholeTerminal);
+        const std::string after = tcgetpgrp(STDIN_FILENO) == getpgrp() ? "back\n" : "not back\n";
+        (void)!write(reportPipe, after.data(), after.size());
+        return ended.status;
+    });
+    EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
+    std::istringstream report(end.report);
+    long pid = 0, group = 0, foreground = 0;
+    std::string back;
+    report >> pid >> group >> foreground;
+    std::getline(report >> std::ws, back);
+    EXPECT_GT(pid, 0) << end.report;
+    EXPECT_EQ(group, pid) << end.report;
+    EXPECT_EQ(foreground, pid) << end.report;
+    EXPECT_EQ(back, "back");
 }
 
 }  // namespace

@@ -177,4 +177,155 @@ TEST_F(HandOver, AHandOverEndsReportingAndTheNextOutputAsksAgain) {
     EXPECT_EQ(Count(after, mouse::ON), 1u) << "asked again";
 }
 
+// The pause after an entry's command: where its line goes, in the terminal's
+// own colours; what ends it; the rules.
+const std::string PAUSE_LINE = "\x1b[0mPress any key to return to the menu";
+
+// The next key once every scripted one has arrived; ReadKey never waits.
+std::string KeyLater(VirtualHost& host) {
+    host.clock.Advance(1000);
+    return ReadKey();
+}
+
+struct PauseCase {
+    const char* what;
+    TerminalSize size;
+    bool hostCommand;     // a host command ran; else a built-in wrote the text
+    int row, column;      // where the command left the terminal's cursor (or the console's)
+    const char* written;  // by the built-in, from there
+    const char* placing;  // before the line
+    int rowAfter;         // the console's cursor after the pause, in column 1
+};
+
+const PauseCase PAUSE_PLACES[] = {
+    {"a host command ending at column 1", {25, 80}, true, 12, 1, "", "\x1b[12;1H", 13},
+    {"a host command ending inside a row", {25, 80}, true, 12, 7, "", "\x1b[12;7H\r\n", 14},
+    {"a host command ending below 80 x 25", {40, 120}, true, 40, 1, "", "\x1b[40;1H", 25},
+    {"a host command ending right of column 80", {40, 120}, true, 30, 100, "", "\x1b[30;100H\r\n", 25},
+    {"a host command at the last row, inside it", {25, 80}, true, 25, 3, "", "\x1b[25;3H\r\n", 25},
+    {"a built-in's line", {25, 80}, false, 4, 1, "text\n", "\x1b[5;1H", 6},
+    {"a built-in's text without a line end", {25, 80}, false, 4, 1, "text", "\x1b[4;5H\r\n", 6},
+    {"a built-in's text past the end of its row", {25, 80}, false, 7, 78, "abc", "\x1b[7;80H\r\n", 9},
+};
+
+TEST_F(HandOver, PauseLineGoesBelowWhatTheCommandPrinted) {
+    for (const PauseCase& c : PAUSE_PLACES) {
+        SCOPED_TRACE(c.what);
+        VirtualHost fresh;
+        fresh.Use();
+        fresh.terminal.size = c.size;
+        PauseAfterCommands(PauseRule::Always);
+        if (c.hostCommand) {
+            fresh.terminal.AnswerCursorRequests(fresh.keyboard, c.row, c.column);
+            HandTerminalToCommand(CommandScreen::WholeTerminal);
+            TakeTerminalBack();
+            fresh.terminal.StopAnsweringCursorRequests();
+        } else {
+            MoveCursor(c.row, c.column);
+            WriteText(c.written);
+        }
+        fresh.keyboard.After(10, "a");
+        fresh.keyboard.After(10, "b");
+        const size_t before = fresh.terminal.written.size();
+        PauseAfterCommand(false);
+        const std::string sent = fresh.terminal.written.substr(before);
+        const std::string line = std::string(c.placing) + PAUSE_LINE + mouse::ON;
+        EXPECT_NE(sent.find(line), std::string::npos) << Visible(sent);
+        if (!c.hostCommand) {
+            const std::string text = std::string(c.written).substr(0, 3);
+            EXPECT_NE(sent.find(text), std::string::npos) << "the text shown first";
+            EXPECT_LT(sent.find(text), sent.find(line));
+        }
+        EXPECT_EQ(sent.substr(sent.size() - mouse::OFF.size()), mouse::OFF) << Visible(sent);
+        EXPECT_EQ(KeyLater(fresh), "b") << "the key that ended the pause is taken, the next one waits";
+        EXPECT_EQ(CursorRow(), c.rowAfter);
+        EXPECT_EQ(CursorColumn(), 1);
+    }
+}
+
+TEST_F(HandOver, PauseFollowsItsRule) {
+    const struct {
+        PauseRule rule;
+        bool failed;
+        bool pauses;
+    } cases[] = {
+        {PauseRule::Never, false, false},    {PauseRule::Never, true, false},
+        {PauseRule::Always, false, true},    {PauseRule::Always, true, true},
+        {PauseRule::WhenFailed, false, false}, {PauseRule::WhenFailed, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.rule) * 10 + c.failed);
+        VirtualHost fresh;
+        fresh.Use();
+        PauseAfterCommands(c.rule);
+        fresh.keyboard.After(10, "a");
+        PauseAfterCommand(c.failed);
+        EXPECT_EQ(fresh.terminal.written.find("Press any key") != std::string::npos, c.pauses);
+        EXPECT_EQ(KeyLater(fresh), c.pauses ? "" : "a");
+    }
+}
+
+// A press of a button ends the pause; a release, a turn of the wheel, a move
+// do not.
+TEST_F(HandOver, PauseEndsWithAKeyOrAClick) {
+    const struct {
+        const char* what;
+        std::string first;
+        bool ends;
+    } cases[] = {
+        {"a left press", mouse::LeftPress(10, 10), true},
+        {"a right press", mouse::RightPress(10, 10), true},
+        {"a middle press", mouse::Sgr(1, 10, 10), true},
+        {"a release", mouse::LeftRelease(10, 10), false},
+        {"the wheel", mouse::Sgr(64, 10, 10), false},
+        {"a move", mouse::Sgr(35, 10, 10), false},
+        {"Esc", keys::Esc, true},
+        {"Down", keys::Down, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualHost fresh;
+        fresh.Use();
+        PauseAfterCommands(PauseRule::Always);
+        fresh.keyboard.After(10, c.first);
+        fresh.keyboard.After(100, "z");
+        PauseAfterCommand(false);
+        EXPECT_EQ(KeyLater(fresh), c.ends ? "z" : "") << "what ended the pause";
+    }
+}
+
+TEST_F(HandOver, PauseWithoutTheMouseAsksForNoReports) {
+    AllowMouse(false);
+    PauseAfterCommands(PauseRule::Always);
+    host.keyboard.After(10, mouse::LeftPress(10, 10));
+    host.keyboard.After(10, "a");
+    PauseAfterCommand(false);
+    EXPECT_EQ(host.terminal.written.find(mouse::ON), std::string::npos);
+    EXPECT_NE(host.terminal.written.find(PAUSE_LINE), std::string::npos);
+    host.clock.Advance(1000);
+    EXPECT_EQ(ReadInput().key, "") << "the key ended it; the click before it was no report";
+}
+
+TEST_F(HandOver, NoPauseWhileTheTerminalIsTooSmallForTheScreen) {
+    host.terminal.size = TerminalSize{24, 80};
+    PauseAfterCommands(PauseRule::Always);
+    host.keyboard.After(10, "a");
+    PauseAfterCommand(true);
+    EXPECT_EQ(host.terminal.written.find("Press any key"), std::string::npos);
+    EXPECT_EQ(KeyLater(host), "a");
+}
+
+TEST_F(HandOver, AfterThePauseEveryWrittenCellIsSentAgain) {
+    WriteText("abc");
+    FlushScreen();
+    PauseAfterCommands(PauseRule::Always);
+    host.keyboard.After(10, "a");
+    PauseAfterCommand(false);
+    host.terminal.written.clear();
+    MoveCursor(1, 1);
+    WriteText("abc");
+    FlushScreen();
+    EXPECT_NE(host.terminal.written.find("abc"), std::string::npos);
+}
+
 }  // namespace
