@@ -16,11 +16,18 @@ terminal, all terminals at once, each on a display of its own:
                     entry (the default entry 1, the interpreter, left with EXIT)
   resize            shrinking the window below 80 x 25 and growing it back gives
                     every cell back
+  session           entry 1, the interpreter's session: what `echo` printed stays
+                    when the menu takes the terminal back, and so does all of it
+                    after a command that left the alternate screen of mode 1047 on;
+                    EXIT brings the list back
   Esc               ends with status 0, `stty -a` as before
+  exit screen       after Esc the exit screen stays, every cell in its colours
   truecolor         the first screen with COLORTERM=truecolor: the VGA values
                     exactly, erased cells #000000 (in mlterm, which rounds 24-bit
                     colours, each cell nearest its VGA colour; in GNU screen, which
                     drops them, the palette)
+  whole terminal    in a window grown to 120 x 40, an entry's `stty size` says
+                    40 120 and less draws on all 40 rows, its prompt on the last
 
 Usage: test_terminals.py MENU_BINARY [terminal ...]; the matrix goes to stdout.
 """
@@ -225,7 +232,7 @@ TRUECOLOR_NOTES = {
 }
 
 CHECKS = ["starts", "first screen", "Ctrl+J", "Ctrl+Enter as installed", "Ctrl+Enter with the setting",
-          "mouse", "resize", "Esc", "truecolor"]
+          "mouse", "resize", "session", "Esc", "exit screen", "truecolor", "whole terminal"]
 # Results that are no failure: nothing to test.
 NOT_APPLICABLE = ("none needed", "none exists", "not built here")
 
@@ -408,6 +415,109 @@ def ctrl_enter_as_installed(session, expected):
     return "ok: opens the editor" if got == "editor" else "ok: arrives as Enter (runs the entry)"
 
 
+SESSION_HINT = "  Type EXIT to return to ZEL-MENU program."
+PROMPT = "C:\\>"
+
+
+def session_check(session):
+    """session_screens_check, and EXIT whatever it found, so that the checks
+    after it find the list."""
+    problem = session_screens_check(session)
+    session.type("EXIT")
+    session.keys("Return")
+    if not session.wait(lambda c: menu_shown(c) and bar_and_thumb(c) == ([3], [3]), timeout=6)[0]:
+        return problem or "the list did not come back after EXIT"
+    return problem or "ok"
+
+
+def session_screens_check(session):
+    """Entry 1 (the default menu's interpreter, in C:\\): a command's output and
+    everything above it are still there when the menu has the terminal back,
+    with the next prompt below; and after a command that left the alternate
+    screen of mode 1047 on, what the session showed is back. (The prompt then
+    goes where the terminal says its cursor is: kitty puts it home on entering
+    that screen and does not bring it back.)"""
+    session.keys("Return")
+    rows = {2: SESSION_HINT, 3: PROMPT}
+    prompt_cursor = {(3, len(PROMPT) + 1)}
+    if not session.wait(lambda c: not xs.ink_problems(c, rows, skip=prompt_cursor), timeout=6)[0]:
+        return "no prompt below the hint"
+    session.type("echo hello")
+    session.keys("Return")
+    rows = {2: SESSION_HINT, 3: PROMPT + "echo hello", 4: "hello", 5: PROMPT}
+    prompt_cursor = {(5, len(PROMPT) + 1)}
+    ok, cells = session.wait(lambda c: not xs.ink_problems(c, rows, skip=prompt_cursor), timeout=6)
+    if not ok:
+        return "after echo: " + ", ".join(xs.ink_problems(cells, rows, skip=prompt_cursor)[:4])
+    line = "printf '\\033[?1047h'"
+    session.type(line)
+    session.keys("Return")
+    rows[5] = PROMPT + line
+    row_one = {(1, column) for column in range(1, xs.COLUMNS + 1)}  # where kitty's prompt goes
+
+    def back(cells):
+        """Rows 2 to 5 as before, and a new prompt on another row."""
+        return not xs.ink_problems(cells, rows, rows=5, skip=row_one) and any(
+            xs.ink_matches(cells, row, 1, PROMPT + " ") for row in range(1, xs.ROWS + 1) if not 2 <= row <= 5)
+    ok, cells = session.wait(back, timeout=6)
+    if not ok:
+        return "after %s: %s" % (line, ", ".join(xs.ink_problems(cells, rows, rows=5, skip=row_one)[:4])
+                                 or "no new prompt")
+    return None
+
+
+def exit_screen_check(session):
+    """The exit screen as Esc left it; the cell where the shell's cursor now
+    stands (row 5, column 1) aside."""
+    palette = xs.Palette(xs.PALETTE)
+    expected = xs.exit_screen()
+
+    def problems(cells):
+        return [p for p in xs.compare(cells, expected, palette) if not p.startswith("5,1 ")]
+    same, cells = session.wait(lambda c: not problems(c), timeout=6)
+    return "ok" if same else xs.summary(problems(cells))
+
+
+WIDE, TALL = 120, 40
+
+
+def whole_terminal_check(session):
+    """The third run, in a window grown to 120 x 40: the size an entry is told,
+    and a pager on every row."""
+    if not session.wait(menu_shown, timeout=10)[0]:
+        return "the third run's list did not show"
+    window = session.toplevel()
+    width, height = session.window_size(window)
+    session.resize(window, width + round((WIDE - xs.COLUMNS) * session.grid.cw),
+                   height + round((TALL - xs.ROWS) * session.grid.ch))
+    time.sleep(0.5)
+    if not session.wait(menu_shown, timeout=6)[0]:
+        return "the list did not come back after growing the window"
+    session.keys("Return")
+    size = session.wait_file(os.path.join("three", "size.txt"), timeout=8)
+    if size is None:
+        return "the entry's stty size wrote nothing"
+    if size.strip() != "%d %d" % (TALL, WIDE):
+        return "an entry is told %s" % size.strip()
+    if not session.wait(menu_shown, timeout=6)[0]:
+        return "the list did not come back after stty"
+    session.keys("Down", "Return")
+    pages = {row: str(row) for row in range(1, TALL)}
+    pages[TALL] = "numbers.txt"
+    ok, cells = session.wait(lambda c: not xs.ink_problems(c, pages, TALL, WIDE, skip={(TALL, 12)}),
+                             timeout=8, rows=TALL, columns=WIDE)
+    if not ok:
+        return "less on 40 rows: " + ", ".join(xs.ink_problems(cells, pages, TALL, WIDE, skip={(TALL, 12)})[:4])
+    session.keys("q")
+    if not session.wait(menu_shown, timeout=6)[0]:
+        return "the list did not come back after less"
+    session.keys("Escape")
+    status = session.wait_file("status.three", timeout=8)
+    if status is None or status.strip() != "0":
+        return "the third run ended with %s" % (status.strip() if status else "nothing")
+    return "ok"
+
+
 def run_plain_session(terminal, menu):
     """The terminal without the setting: only what Ctrl+Enter does as installed."""
     session = xs.Session(terminal, menu, setting=False)
@@ -464,6 +574,7 @@ def run_session(terminal, menu):
         else:
             results["mouse"] = no_mouse_check(session)
         results["resize"] = resize_check(session)
+        results["session"] = session_check(session)
 
         session.keys("Escape")
         status = session.wait_file("status.one", timeout=8)
@@ -480,6 +591,8 @@ def run_session(terminal, menu):
             results["Esc"] = "ok"
         if status is None:
             return results
+        results["exit screen"] = exit_screen_check(session)
+        session.keys("Return")
 
         mode = terminal.get("truecolor", "exact")
         palette = xs.Palette(xs.PALETTE if mode == "palette" else xs.VGA, exact=mode == "exact")
@@ -487,7 +600,9 @@ def run_session(terminal, menu):
         results["truecolor"] = ("ok" if same else xs.summary(xs.compare(cells, expected, palette))) + (
             " (%s)" % TRUECOLOR_NOTES[mode] if same and mode != "exact" else "")
         session.keys("Escape")
-        session.wait_file("status.two", timeout=5)
+        if session.wait_file("status.two", timeout=5) is None:
+            return results
+        results["whole terminal"] = whole_terminal_check(session)
         return results
     except Exception as e:  # a harness failure is a failed check, never a skip
         for check, value in results.items():

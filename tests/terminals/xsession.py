@@ -5,9 +5,11 @@ writes.
 
 A terminal starts a small shell script that first paints a calibration mark
 (a red cell at the top left, a green one at the bottom right) from which the
-cell grid is measured, and then runs the menu twice, recording `stty -a` and
-the exit status around the first run: once without COLORTERM, once with
-COLORTERM=truecolor, each in an empty directory of its own.
+cell grid is measured, and then runs the menu three times, recording `stty -a`
+and the exit status around the first run: once without COLORTERM, once with
+COLORTERM=truecolor, each in an empty directory of its own, and once in a
+directory with a menu of its own (WHOLE_TERMINAL_MENU). After the first run
+it waits for a line, so that the exit screen can be looked at.
 
 Not a test script itself: test_terminals.py drives it.
 """
@@ -27,6 +29,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
 import menu_screens as ms  # noqa: E402
 from tmux_screen import VGA, poll, swap  # noqa: E402
+from tmux_screen import menu_bytes as ms_menu_bytes  # noqa: E402
 
 ROWS, COLUMNS = 25, 80
 
@@ -79,6 +82,32 @@ def first_screen():
     for row, (text, mask) in ms.LEGEND.items():
         put(s, row, 1, text, mask)
     return s
+
+
+def exit_screen():
+    """What Esc leaves: the restart hint on row 3 in its colours, every other cell
+    erased black."""
+    s = ms.blank_screen((" ", None, 0))
+    column = 1
+    for text, code in [("  Type ", "2"), ("MENU ", "0"), ("to re-start the ", "2"), ("ZEL-MENU ", "@"),
+                       ("program.", "2")]:
+        put(s, 3, column, text, code)
+        column += len(text)
+    return s
+
+
+def ink_problems(cells, texts, rows=ROWS, columns=COLUMNS, skip=()):
+    """The rows whose cells hold ink other than where their text (texts[row]; a
+    row not named is blank) has characters, with the first such cell; the
+    cells in skip (a cursor) aside."""
+    problems = []
+    for r in range(1, rows + 1):
+        text = texts.get(r, "").ljust(columns)
+        for c in range(1, columns + 1):
+            if (r, c) not in skip and cells[r][c].ink != (text[c - 1] != " "):
+                problems.append("row %d (from column %d: %s)" % (r, c, "ink" if cells[r][c].ink else "no ink"))
+                break
+    return problems
 
 
 EDITOR_TOP = "To set up the menu for a program, you must know three things:  The name of"
@@ -177,10 +206,10 @@ class Cell:
         return self.bg, self.ink, self.fg if self.ink else None
 
 
-def read_cells(shot, grid):
-    cells = [[None] * (COLUMNS + 1) for _ in range(ROWS + 1)]
-    for r in range(1, ROWS + 1):
-        for c in range(1, COLUMNS + 1):
+def read_cells(shot, grid, rows=ROWS, columns=COLUMNS):
+    cells = [[None] * (columns + 1) for _ in range(rows + 1)]
+    for r in range(1, rows + 1):
+        for c in range(1, columns + 1):
             x0, y0, x1, y1 = grid.rect(r, c)
             # One pixel in from each side: glyphs may reach into their neighbours.
             inset = 2 if grid.cw >= 8 else 1
@@ -285,9 +314,10 @@ def summary(problems, limit=6):
 # The X display and the terminal ------------------------------------------------
 
 class Display:
-    """An Xvfb server of its own (the display number chosen by Xvfb)."""
+    """An Xvfb server of its own (the display number chosen by Xvfb), large
+    enough for the widest terminal grown to 120 x 40 cells."""
 
-    def __init__(self, width=1280, height=900):
+    def __init__(self, width=1600, height=1000):
         read, write = os.pipe()
         self.process = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write), "-screen", "0", "%dx%dx24" % (width, height),
@@ -349,11 +379,20 @@ cd "$S/one"
 stty -a > "$S/stty.before"
 "$MENU"
 echo $? > "$S/status.one.new"; stty -a > "$S/stty.after"; mv "$S/status.one.new" "$S/status.one"
+read next
 cd "$S/two"
 COLORTERM=truecolor "$MENU"
 echo $? > "$S/status.two"
+cd "$S/three"
+"$MENU"
+echo $? > "$S/status.three"
 read end
 """
+
+# The third run's menu, in its own directory: a command that notes the size it
+# is told, and a pager on a file of 100 numbered lines.
+NUMBERS = "".join("%d\n" % n for n in range(1, 101))
+WHOLE_TERMINAL_MENU = [("Size", "stty size > size.txt"), ("Pager", "less -+F -+X numbers.txt")]
 
 
 class Session:
@@ -364,8 +403,14 @@ class Session:
         self.terminal = terminal
         self.setting = setting
         self.state = tempfile.mkdtemp(prefix="zelmenu-x-%s-" % terminal["name"])
-        for sub in ("one", "two", "config"):
+        for sub in ("one", "two", "three", "config"):
             os.mkdir(os.path.join(self.state, sub))
+        three = os.path.join(self.state, "three")
+        with open(os.path.join(three, "numbers.txt"), "w") as f:
+            f.write(NUMBERS)
+        with open(os.path.join(three, "MENU.ZEL"), "wb") as f:
+            f.write(ms_menu_bytes([(name, command, "C:" + three.replace("/", "\\"))
+                                   for name, command in WHOLE_TERMINAL_MENU]))
         self.config = os.path.join(self.state, "config")
         self.menu = menu
         self.display = None
@@ -434,15 +479,15 @@ class Session:
         self.display.run("xdotool", "mousemove", str(x), str(y), "click", "--repeat", str(repeat),
                          "--delay", "80", str(button))
 
-    def cells(self):
-        return read_cells(self.display.shot(), self.grid)
+    def cells(self, rows=ROWS, columns=COLUMNS):
+        return read_cells(self.display.shot(), self.grid, rows, columns)
 
-    def wait(self, predicate, timeout=10):
+    def wait(self, predicate, timeout=10, rows=ROWS, columns=COLUMNS):
         """Screenshots until predicate(cells) is true; (True, cells) or (False, last cells)."""
         last = []
 
         def holds():
-            last[:] = [self.cells()]
+            last[:] = [self.cells(rows, columns)]
             return predicate(last[0])
 
         return bool(poll(holds, timeout, 0.15)), last[0]

@@ -89,7 +89,7 @@ void TakeTerminalBack() {
     GatherInput();
     console.cursorReports.clear();
     console.decoder.reportAwaited = true;
-    host.terminal->Write(CURSOR_POSITION_REQUEST);
+    host.terminal->Write(std::string(MAIN_SCREEN_AGAIN) + CURSOR_POSITION_REQUEST);
     std::optional<CursorReport> answer;
     if (host.input != nullptr && host.clock != nullptr) {
         const int64_t deadline = host.clock->MonotonicMs() + CURSOR_REPORT_WAIT_MS;

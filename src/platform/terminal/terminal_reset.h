@@ -11,6 +11,13 @@
 // or 47l as well. The scroll region and origin mode home the cursor;
 // whoever needs the cursor's place reads it before and puts it back after.
 // No soft reset (CSI ! p): terminals differ in what it covers and some ignore it.
+// Before the cursor is read back after a command: the main screen again by
+// the one mode that restores no saved cursor anywhere. Where each screen has a
+// cursor of its own (rxvt-unicode, kitty, Konsole), the answer is then the
+// main screen's, where the program goes on; 1049, which alacritty alone
+// knows, follows with the rest.
+inline constexpr char MAIN_SCREEN_AGAIN[] = "\x1b[?47l";
+
 inline constexpr char TERMINAL_RESET[] =
     "\x1b[?1049l\x1b[?47l"            // the main screen
     "\x1b[r"                           // the whole screen scrolls

@@ -74,9 +74,10 @@ TEST_F(HandOver, TakeBackResetsTheModesAfterTheCursorIsReadAndPutsTheCursorBack)
     const size_t handedOver = host.terminal.written.size();
     TakeTerminalBack();
     const std::string after = host.terminal.written.substr(handedOver);
-    const std::string request = "\x1b[6n";
+    // The main screen first, whose cursor is the one to read.
+    const std::string request = "\x1b[?47l\x1b[6n";
     const std::string reset = std::string(TERMINAL_RESET) + "\x1b[17;9H";
-    ASSERT_NE(after.find(request), std::string::npos);
+    ASSERT_NE(after.find(request), std::string::npos) << Visible(after);
     EXPECT_EQ(after.find(reset), after.find(request) + request.size()) << "the reset follows the answer";
     EXPECT_EQ(after.size(), after.find(reset) + reset.size()) << "and the cursor is where the command left it";
     EXPECT_EQ(CursorRow(), 17);
