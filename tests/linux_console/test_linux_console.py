@@ -46,7 +46,7 @@ KVM_INIT_SECONDS = 15               # from there to /init under a working KVM
 
 # The demo's entries (tools/prepare-demo.sh), whose commands never run here,
 # and one of the test's own: a command that notes the height it is told and
-# shows a pager, which uses every row it is told of.
+# shows a pager, which uses every row it is told of: all 25 of the console.
 ENTRIES = [
     ("`@C`3ommand `@S`3ession", "COMMAND"),
     ("`%F`7ile `%L`7isting", "ls -l"),
@@ -438,14 +438,13 @@ def exit_screen():
 
 
 def pager_screen():
-    """busybox less on a console of 24 rows: lines 1 to 23, its prompt (the
-    input's name in reverse video) on row 24; row 25 is no row of the console
-    while the command runs."""
+    """busybox less on the whole console, as an entry's command has it: lines
+    1 to 24, its prompt (the input's name in reverse video) on row 25."""
     screen = ms.blank_screen(BLANK)
-    for n in range(1, 24):
+    for n in range(1, 25):
         put(screen, n, 1, str(n), "7")
     for i, ch in enumerate("standard input"):
-        screen[24][1 + i] = (ord(ch), 0, 7)
+        screen[25][1 + i] = (ord(ch), 0, 7)
     return screen
 
 
@@ -554,8 +553,8 @@ class LinuxConsole(unittest.TestCase):
             with self.subTest("Esc ends the menu with status 0, the console's settings as before", locale=locale):
                 self.assertEqual(report.get((locale, "status")), "0")
                 self.assertEqual(report.get((locale, "stty-after")), report.get((locale, "stty-before")))
-            with self.subTest("a command on the console is told its scrolling rows", locale=locale):
-                self.assertEqual(report.get((locale, "command-size")), "%d %d" % (ROWS - 1, COLUMNS))
+            with self.subTest("an entry's command is told the console's own size", locale=locale):
+                self.assertEqual(report.get((locale, "command-size")), "%d %d" % (ROWS, COLUMNS))
         print("%s: init started %.1f s, first menu screen %.1f s, all steps %.1f s after qemu started"
               % (machine.accelerator, booted, first, time.monotonic() - machine.started), file=sys.stderr)
 
@@ -577,7 +576,8 @@ class LinuxConsole(unittest.TestCase):
 
         prompt = ("C:\\zel>", "2")
         # Each step: the keys pressed, what shows the menu has acted, the whole
-        # screen then, and the rows the console shows. A command is lent the
+        # screen then, and the rows the console shows. An entry's command has
+        # the whole console; one typed at the session's prompt is lent the
         # console's scrolling rows: on the Linux console that is the console's
         # own height, so the screen is 24 rows high while it runs.
         steps = [
@@ -587,8 +587,8 @@ class LinuxConsole(unittest.TestCase):
              lambda s: s.background(4, 60) == 1 and s.background(3, 60) == 0, lambda: menu_screen(bar_entry=2)),
             ("Up: the bar back on entry 1", ["up"],
              lambda s: s.background(3, 60) == 1 and s.background(4, 60) == 0, lambda: menu_screen(bar_entry=1)),
-            ("Enter on the pager's entry: less on the console's 24 rows", ["down"] * 6 + ["ret"],
-             lambda s: "standard input" in s.text(24) + s.text(25), pager_screen, ROWS - 1),
+            ("Enter on the pager's entry: less on all 25 rows of the console", ["down"] * 6 + ["ret"],
+             lambda s: "standard input" in s.text(25), pager_screen),
             ("q: the list again, the bar on the pager's entry, the legend on row 25", ["q"],
              lambda s: s.background(2 + PAGER_ENTRY, 60) == 1, lambda: menu_screen(bar_entry=PAGER_ENTRY)),
             ("Enter on entry 1: the command session", ["up"] * 6 + ["ret"],
@@ -600,6 +600,10 @@ class LinuxConsole(unittest.TestCase):
             ("seq 1 30: rows 1 to 24 scroll, row 25 stays", typed("seq 1 30"),
              lambda s: s.text(24).rstrip() == prompt[0] and s.text(23).rstrip() == "30",
              lambda: session_screen([[(str(n), "7")] for n in range(8, 31)] + [[prompt]])),
+            ("stty size at the session's prompt: told the console's 24 scrolling rows", typed("stty size"),
+             lambda s: s.text(24).rstrip() == prompt[0] and s.text(23).rstrip() == "24 80",
+             lambda: session_screen([[(str(n), "7")] for n in range(10, 31)]
+                                    + [[(prompt[0] + "stty size", "2")], [("24 80", "7")], [prompt]])),
             ("EXIT: the list again", typed("exit"),
              lambda s: s.background(3, 60) == 1, lambda: menu_screen(bar_entry=1)),
             ("Esc: the exit screen", ["esc"],
