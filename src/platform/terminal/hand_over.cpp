@@ -149,6 +149,8 @@ void PauseAfterCommand(bool failed) {
     }
     bytes += DEFAULT_COLOURS;
     bytes += PAUSE_LINE;
+    // With --cursor a screen reader follows the cursor: it stands after the line.
+    if (console.cursorKept) bytes += SHOW_CURSOR;
     const bool mouse = console.mouseAllowed && host.terminal->Profile().mouseReports;
     if (mouse) bytes += MOUSE_REPORTS_ON;
     host.terminal->Write(bytes);

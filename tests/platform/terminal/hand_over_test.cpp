@@ -307,13 +307,26 @@ TEST_F(HandOver, PauseWithoutTheMouseAsksForNoReports) {
     EXPECT_EQ(ReadInput().key, "") << "the key ended it; the click before it was no report";
 }
 
+TEST_F(HandOver, PauseShowsTheCursorAfterItsLineWhereTheCursorIsKeptShown) {
+    for (bool kept : {false, true}) {
+        VirtualHost fresh;
+        fresh.Use();
+        KeepCursorShown(kept);
+        PauseAfterCommands(PauseRule::Always);
+        fresh.keyboard.After(10, "a");
+        PauseAfterCommand(false);
+        EXPECT_EQ(fresh.terminal.written.find(PAUSE_LINE + "\x1b[?25h") != std::string::npos, kept) << kept;
+    }
+}
+
+// What the command printed is not shown, and what is typed at the notice is dropped.
 TEST_F(HandOver, NoPauseWhileTheTerminalIsTooSmallForTheScreen) {
     host.terminal.size = TerminalSize{24, 80};
     PauseAfterCommands(PauseRule::Always);
-    host.keyboard.After(10, "a");
     PauseAfterCommand(true);
     EXPECT_EQ(host.terminal.written.find("Press any key"), std::string::npos);
-    EXPECT_EQ(KeyLater(host), "a");
+    EXPECT_NE(host.terminal.written.find("Please make the terminal"), std::string::npos);
+    EXPECT_EQ(host.keyboard.waits, 0) << "no wait for a key";
 }
 
 TEST_F(HandOver, AfterThePauseEveryWrittenCellIsSentAgain) {
