@@ -8,11 +8,14 @@
 #include <string>
 
 #include "platform/host.h"
-#include "platform/terminal/pty_child.h"
 #include "platform/terminal/console_output.h"
+#include "platform/terminal/pty_child.h"  // tests/platform/terminal's
 #include "platform/terminal/screen_model.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/tty.h"
 #include "support/files.h"
 #include "support/virtual_host.h"
+#include "support/visible_bytes.h"
 #include "system_fixture.h"
 
 namespace {
@@ -92,6 +95,42 @@ TEST(OnTheirOwnTerminal, ACommandRunsInAForegroundGroupOfItsOwn) {
     EXPECT_EQ(group, pid) << end.report;
     EXPECT_EQ(foreground, pid) << end.report;
     EXPECT_EQ(back, "back");
+}
+
+// An ending signal while a command runs: the command's group gets it first
+// and ends, and the program ends with 128 + n, the terminal's settings and
+// modes as found, its cursor where the command left it (saved and restored
+// around the reset, which moves it).
+TEST(OnTheirOwnTerminal, AnEndingSignalEndsTheCommandFirst) {
+    const ChildEnd end = RunOnPty([] {
+        const std::string found = Settings();
+        InstallSignalHandlers();
+        if (!TakeTerminal()) return 10;
+        ReportSettingsAfterTheEnd(found);
+        static TtyTerminal terminal;
+        static TtyInput input;
+        static SystemClock clock;
+        TerminalCommands commands;
+        UseHost(Host{&terminal, &input, &clock, &commands});
+        // The command notes its number, then the program gets SIGTERM.
+        const std::string line = "echo $$ >&" + std::to_string(reportPipe) + "; kill -TERM $PPID; exec sleep 30";
+        commands.RunHostCommand(line, CommandScreen::WholeTerminal);
+        return 99;
+    });
+    EXPECT_TRUE(end.Exited(128 + SIGTERM)) << end.waitStatus;
+    std::istringstream report(end.report);
+    pid_t command = 0;
+    std::string settings;
+    report >> command >> settings;
+    ASSERT_GT(command, 0) << end.report;
+    EXPECT_EQ(kill(command, 0), -1) << "the command ended with the program";
+    EXPECT_EQ(settings, "same");
+    const std::string afterCommand = "\x1b" "7" + MODES_RESET + "\x1b" "8";
+    const size_t at = end.sent.rfind(afterCommand);
+    ASSERT_NE(at, std::string::npos) << Visible(end.sent);
+    EXPECT_EQ(Visible(end.sent.substr(at + afterCommand.size())),
+              Visible("\x1b(B\x1b)B\x0f\x1b[0m\x1b[>4m\x1b[<u\x1b[?25h"))
+        << "the key modes off and the cursor shown, and nothing moves it";
 }
 
 }  // namespace
