@@ -279,6 +279,45 @@ class TerminalHandling(MenuTest):
         term.keys("Escape")
         term.wait_for(at_prompt, what="the shell's prompt after Esc")
 
+    def test_ctrl_z_at_a_command_of_the_session(self):
+        # While stopped the shell has the terminal's own height and no scroll
+        # region; continued, the command has rows 1 to 24 again.
+        here = self.dos_path(self.dir)
+        self.write_menu([("Session", "", here)])
+        term = self.start(["sh", "-i"], env={"PS1": "$ "}, extended_keys=True)
+
+        def at_prompt(screen):
+            row, _, _ = term.cursor()
+            return screen.lines()[row - 1].startswith("$")
+
+        term.wait_for(at_prompt, what="the shell's prompt")
+        term.literal(shlex.quote(self.menu))
+        term.keys("Enter")
+        term.wait_for(menu_ready)
+        term.keys("Enter")
+        term.wait_for(lambda s: any(line == here + ">" for line in s.lines()), what="the session's prompt")
+        term.literal("touch started; read line; stty size > size.new; mv size.new size.txt")
+        term.keys("Enter")
+        self.assertTrue(poll(lambda: os.path.exists(os.path.join(self.dir, "started")), 10), "the command did not start")
+        term.keys("C-z")
+        term.wait_for(at_prompt, what="the shell's prompt after Ctrl+Z")
+        self.assertEqual(term.modes(["scroll_region_lower"]), {"scroll_region_lower": "24"}, "while stopped")
+        term.literal("stty size > stopped.txt; fg")
+        term.keys("Enter")
+        self.assertTrue(poll(lambda: term.modes(["scroll_region_lower"]) == {"scroll_region_lower": "23"}, 10),
+                        "the scroll region again: %s" % term.modes(["scroll_region_lower"]))
+        term.literal("go")
+        term.keys("Enter")
+        self.assertTrue(poll(lambda: os.path.exists(os.path.join(self.dir, "size.txt")), 10), "the command read no line")
+        with open(os.path.join(self.dir, "stopped.txt")) as f:
+            self.assertEqual(f.read().strip(), "25 80", "the shell's own height while stopped")
+        with open(os.path.join(self.dir, "size.txt")) as f:
+            self.assertEqual(f.read().strip(), "24 80", "the command's 24 rows again")
+        term.wait_for(lambda s: any(line == here + ">" for line in s.lines()[5:]), what="the next prompt")
+        term.literal("EXIT")
+        term.keys("Enter")
+        term.wait_for(menu_ready, what="the menu after EXIT")
+
     def test_continued_after_a_stop_it_could_not_see(self):
         # SIGSTOP cannot be caught: meanwhile something else writes on the
         # terminal and changes its modes; the continued menu puts its own

@@ -44,9 +44,9 @@ private:
     sigset_t before_;
 };
 
-// Both sides make the group and give it the foreground, as shells do: the
-// command may read the terminal before the program has done it.
-// The child, or -1 with why in `error`.
+// The child, or -1 with why in `error`. Both sides make its group and give
+// it the foreground, as shells do: the command may read the terminal before
+// the program has done it.
 pid_t StartCommand(const std::string& commandLine, bool ownGroup, int& error) {
     const EndingSignalsHeldBack held;
     const pid_t child = fork();

@@ -294,21 +294,21 @@ void EndCommandFromSignal(int signal) {
     kill(group > 0 ? -group : process, SIGCONT);
     const int64_t deadline = MonotonicMsNow() + COMMAND_END_WAIT_MS;
     bool reaped = false;
-    for (;;) {
+    bool gone = false;
+    while (!gone && MonotonicMsNow() < deadline) {
         int status;
         if (!reaped) {
             const pid_t ended = waitpid(process, &status, WNOHANG);
             reaped = ended == process || (ended < 0 && errno == ECHILD);
         }
         // Its children too, where they share its group.
-        if (reaped && (group <= 0 || (kill(-group, 0) != 0 && errno == ESRCH))) break;
-        if (MonotonicMsNow() >= deadline) break;
-        poll(nullptr, 0, COMMAND_END_POLL_MS);
+        gone = reaped && (group <= 0 || (kill(-group, 0) != 0 && errno == ESRCH));
+        if (!gone) poll(nullptr, 0, COMMAND_END_POLL_MS);
     }
     if (group > 0) SetForeground(getpgrp());
     commandProcess = 0;
     commandGroup = 0;
-    commandGone = reaped ? 1 : 0;
+    commandGone = gone ? 1 : 0;
 }
 
 bool HasForeground() {
