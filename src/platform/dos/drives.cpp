@@ -138,6 +138,8 @@ void ResetDrives() {
     FollowWithHost(table);
 }
 
+int StartInHostDirectory(const std::string& hostPath) { return chdir(hostPath.c_str()) == 0 ? 0 : errno; }
+
 void MapDrives(const std::vector<DriveMapping>& drives) {
     DriveTable& table = Table();
     table.drives.clear();

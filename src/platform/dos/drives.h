@@ -17,6 +17,10 @@ struct DriveMapping {
 // The drive table as the program starts: C: on the host's "/", current, with
 // the host's working directory at start as its current directory.
 void ResetDrives();
+// Makes a host directory, as the user typed it, the one the program starts
+// in: called before the drives are first looked at. The errno of a failing
+// chdir, or 0.
+int StartInHostDirectory(const std::string& hostPath);
 // Another table (tests: C: and D: on two temporary folders): each drive at its
 // root, the first one current; the host's working directory follows.
 void MapDrives(const std::vector<DriveMapping>& drives);
