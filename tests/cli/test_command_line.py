@@ -31,14 +31,16 @@ def run(*words, stdout=subprocess.PIPE):
 
 class CommandLine(unittest.TestCase):
     def test_help_without_a_terminal(self):
-        for words in (["--help"], ["--he"], ["--no-mouse", "--help"], ["--help", "--version"]):
+        for words in (["--help"], ["--he"], ["--no-mouse", "--help"], ["--help", "--version"],
+                      ["-h"], ["--no-mouse", "-h"], ["-C", "/nonexistent", "-h"]):
             with self.subTest(words=words):
                 done = run(*words)
                 self.assertEqual(done.returncode, 0, done.stderr)
                 self.assertEqual(done.stderr, b"")
                 text = done.stdout.decode()
                 self.assertTrue(text.startswith("Usage: menu [OPTION]...\n"), text)
-                for part in ("--help", "--version", "Ctrl+J", "MENU.ZEL", "Exit status:", "man menu"):
+                for part in ("-h, --help", "--version", "-C, --directory=DIR", "ZELMENU_OPTIONS", "Ctrl+J",
+                             "MENU.ZEL", "Exit status:", "man menu"):
                     self.assertIn(part, text)
 
     def test_version_without_a_terminal(self):
@@ -55,7 +57,12 @@ class CommandLine(unittest.TestCase):
     def test_usage_errors(self):
         cases = [
             (["--bogus"], "menu: unrecognized option '--bogus'\n"),
-            (["-h"], "menu: invalid option -- 'h'\n"),
+            (["-x"], "menu: invalid option -- 'x'\n"),
+            (["-xh"], "menu: invalid option -- 'x'\n"),
+            (["-hx"], "menu: invalid option -- 'x'\n"),
+            (["-h", "extra"], "menu: extra operand 'extra'\n"),
+            (["-C"], "menu: option requires an argument -- 'C'\n"),
+            (["--directory"], "menu: option '--directory' requires an argument\n"),
             (["--help=1"], "menu: option '--help' doesn't allow an argument\n"),
             (["MENU.ZEL"], "menu: extra operand 'MENU.ZEL'\n"),
             (["--", "--help"], "menu: extra operand '--help'\n"),
@@ -92,7 +99,7 @@ class CommandLine(unittest.TestCase):
     def test_help_on_a_terminal_leaves_it_alone(self):
         """On a terminal the texts are plain lines: no escape sequence, no mode
         changed, nothing read from the keyboard."""
-        for words in (["--help"], ["--version"], ["--bogus"]):
+        for words in (["--help"], ["-h"], ["--version"], ["--bogus"]):
             with self.subTest(words=words):
                 master, slave = pty.openpty()
                 before = termios.tcgetattr(slave)
