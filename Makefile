@@ -48,8 +48,7 @@ test-asan: asan
 test: test-normal test-asan
 
 run: program
-	sh tools/prepare-demo.sh $(BUILD)/demo
-	cd $(BUILD)/demo && exec ../menu
+	@sh tools/run-demo.sh $(BUILD)
 
 fuzz-build:
 	@$(ENSURE) build fuzz

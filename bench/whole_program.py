@@ -354,11 +354,12 @@ def measure(argv, cwd, env, idle_seconds, keys):
     return result
 
 
-def prepare(root, work):
+def prepare(root, work, menu):
     """The demo directory (picture, names with colour codes) and one with the
     same picture and 50 plain names."""
     demo, plain = os.path.join(work, "demo"), os.path.join(work, "plain")
-    subprocess.run(["sh", os.path.join(root, "tools", "prepare-demo.sh"), demo], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["sh", os.path.join(root, "tools", "prepare-demo.sh"), demo, menu], check=True,
+                   stdout=subprocess.DEVNULL)
     os.makedirs(plain)
     shutil.copy(os.path.join(root, "demo", "ZELMENU1.ANS"), plain)
     with open(os.path.join(plain, "MENU.ZEL"), "wb") as f:
@@ -385,7 +386,7 @@ def run_all(menu, runs, idle_seconds, root):
     echo_keys = [("Down-in-window", "Down", 15)]
     env = environment()
     with tempfile.TemporaryDirectory(prefix="menu-bench-") as work:
-        demo, plain = prepare(root, work)
+        demo, plain = prepare(root, work, menu)
         programs = [
             ("echo-floor", ["sh", "-c", "stty raw -echo; echo ready; exec cat"], demo, idle_seconds, echo_keys),
             ("start-floor", ["/bin/echo", "ready"], demo, 0, []),

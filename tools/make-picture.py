@@ -169,8 +169,9 @@ def draw():
     for i, code in enumerate("1234567890!@#$%"):
         p.put(19, 5 + 2 * i, FULL, i + 1)
         p.put(19, 6 + 2 * i, FULL, i + 1)
-    p.text(17, 27, "Ctrl+Enter edits", 8)
-    p.text(18, 27, "an entry", 8)
+    # Ctrl+J, not Ctrl+Enter: most terminals send Enter for Ctrl+Enter, which runs.
+    p.text(17, 27, "Ctrl+J or right", 8)
+    p.text(18, 27, "click edits", 8)
 
     # The frame of the list window: rows 3..19, columns 51..76; column 77 is the
     # gap, 78 the thumb's track, 79 the frame.

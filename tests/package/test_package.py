@@ -27,6 +27,7 @@ CONTENTS = {
     "usr/share/man/man1/MENU.1.gz": "-> menu.1.gz",
     "usr/share/zelmenu/ZELMENU1.ANS": "file",
     "usr/share/doc/zelmenu/copyright": "file",
+    "usr/share/doc/zelmenu/examples/menu.txt": "file",
 }
 
 
@@ -132,6 +133,33 @@ class Package(unittest.TestCase):
             picture = f.read()
         with open(os.path.join(root, "usr/share/zelmenu/ZELMENU1.ANS"), "rb") as f:
             self.assertEqual(f.read(), picture)
+
+    def test_the_example_menu_is_the_demos(self):
+        """The example that the README starts a new user with: the demo's own
+        text, which the packaged menu imports into a working menu and exports
+        back entry for entry."""
+        root = os.path.join(self.scratch.name, "example-root")
+        run("dpkg-deb", "-x", self.deb, root)
+        example = os.path.join(root, "usr/share/doc/zelmenu/examples/menu.txt")
+        with open(os.path.join(os.environ["MENU_SOURCE_DIR"], "demo", "menu.txt"), "rb") as f, open(example, "rb") as g:
+            self.assertEqual(g.read(), f.read())
+        menu = os.path.join(root, "usr/bin/menu")
+        folder = os.path.join(self.scratch.name, "menus")
+        os.mkdir(folder)
+        environment = dict(os.environ, XDG_CONFIG_HOME=os.path.join(self.scratch.name, "no-options"))
+        environment.pop("ZELMENU_OPTIONS", None)
+        done = subprocess.run([menu, "-C", folder, "--import", example], capture_output=True, text=True,
+                              stdin=subprocess.DEVNULL, env=environment, timeout=20)
+        self.assertEqual((done.returncode, done.stderr), (0, ""))
+        self.assertEqual(os.path.getsize(os.path.join(folder, "MENU.ZEL")), 50 * 240)
+        exported = run(menu, "--export", cwd=folder, env=environment, stdin=subprocess.DEVNULL)
+
+        def entries(text):
+            return [line for line in text.splitlines() if line.strip() and not line.startswith("#")]
+        with open(example) as f:
+            self.assertEqual(entries(exported), entries(f.read()))
+        self.assertEqual(entries(exported)[:4], ["[1]", "name      = `@C`3ommand `@S`3ession",
+                                                 "command   = COMMAND", "directory = ."])
 
     def test_tarball(self):
         top = "zelmenu-%s-Linux/" % VERSION
