@@ -26,7 +26,9 @@ set(MENU_TEST_PROGRAMS
   dpkg-deb=dpkg
   dpkg-shlibdeps=dpkg-dev
   readelf=binutils
-  setsid=util-linux)
+  setsid=util-linux
+  setpriv=util-linux
+  man=man-db)
 foreach(entry ${MENU_TEST_PROGRAMS})
   string(REPLACE "=" ";" entry ${entry})
   list(GET entry 0 program)

@@ -9,7 +9,7 @@ set -eu
 # that a test runs, links or imports belongs to the test list (a missing one
 # fails the tests; tests/requirements.cmake names it at configuration).
 build="cmake g++ make"
-test="pkg-config libgtest-dev libvterm-dev tmux util-linux python3 dpkg-dev qemu-system-x86 busybox-static"
+test="pkg-config libgtest-dev libvterm-dev tmux util-linux python3 dpkg-dev man-db qemu-system-x86 busybox-static"
 package="dpkg-dev"
 bench="libbenchmark-dev python3"
 fuzz="clang libclang-rt-14-dev"
