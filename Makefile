@@ -10,7 +10,7 @@ FUZZ_SECONDS ?= 600
 # the benchmarks too, so that none of them stops building.
 TEST_FLAGS := -DMENU_TESTS=ON -DMENU_WERROR=ON -DMENU_BENCH=ON
 
-.PHONY: all run test test-normal test-asan program build asan fuzz fuzz-build bench package install clean
+.PHONY: all run test test-normal test-asan test-light program build asan fuzz fuzz-build bench package install clean
 
 all: program
 
@@ -46,6 +46,15 @@ test-asan: asan
 
 # Every test in the normal build, then again under the sanitizers.
 test: test-normal test-asan
+
+# The tests that need neither the X terminals nor the virtual machine, in the
+# normal build alone: for a machine without the room (or the root) for those.
+LIGHT_SKIPS := ^(terminals|linux_console)\.
+test-light:
+	@$(ENSURE) build test-light
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_FLAGS) >/dev/null
+	cmake --build $(BUILD) -j$(JOBS)
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -E '$(LIGHT_SKIPS)'
 
 run: program
 	@sh tools/run-demo.sh $(BUILD)

@@ -7,9 +7,11 @@ set -eu
 
 # One list per part. Building the menu needs a compiler alone. Every package
 # that a test runs, links or imports belongs to the test list (a missing one
-# fails the tests; tests/requirements.cmake names it at configuration).
+# fails the tests; tests/requirements.cmake names it at configuration); the
+# test-light list is the same without the virtual machine's.
 build="cmake g++ make"
-test="pkg-config libgtest-dev libvterm-dev tmux util-linux python3 dpkg-dev man-db qemu-system-x86 busybox-static"
+test_light="pkg-config libgtest-dev libvterm-dev tmux util-linux python3 dpkg-dev man-db"
+test="$test_light qemu-system-x86 busybox-static"
 package="dpkg-dev"
 bench="libbenchmark-dev python3"
 fuzz="clang libclang-rt-14-dev"
@@ -25,11 +27,12 @@ for part in "$@"; do
     case $part in
     build) need="$need $build" ;;
     test) need="$need $test"; kernel=yes ;;
+    test-light) need="$need $test_light" ;;
     package) need="$need $package" ;;
     bench) need="$need $bench" ;;
     fuzz) need="$need $fuzz" ;;
     terminals) need="$need $terminals" ;;
-    *) echo "ensure-packages.sh: no such part: $part (build, test, package, bench, fuzz, terminals)" >&2; exit 2 ;;
+    *) echo "ensure-packages.sh: no such part: $part (build, test, test-light, package, bench, fuzz, terminals)" >&2; exit 2 ;;
     esac
 done
 
