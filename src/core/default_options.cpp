@@ -1,17 +1,17 @@
 #include "core/default_options.h"
 
 #include <new>
+#include <optional>
 
 #include "platform/dos/host_text.h"
 #include "platform/failure.h"
 
 namespace {
 
-// A file of options is a few lines; more is no such file (a device, say).
+// A file of options is a few lines; a longer one is no such file (a device that
+// never ends, say).
 constexpr size_t OPTIONS_FILE_LIMIT = 65536;
-
-// Without an options file the menu starts as it would without defaults.
-bool NoSuchFile(FailureKind kind) { return kind == FailureKind::FileNotFound || kind == FailureKind::PathNotFound; }
+constexpr char TOO_LONG[] = "longer than 64 KiB, which no file of options comes near";
 
 }  // namespace
 
@@ -19,10 +19,16 @@ std::vector<DefaultOptions> ReadDefaultOptions(const std::string& filePath, cons
     std::vector<DefaultOptions> places;
     if (!filePath.empty()) {
         const std::string place = MessageName(filePath);
+        // Without an options file the menu starts as it would without defaults.
         try {
-            places.push_back(OptionsFileWords(place, ReadHostText(filePath, OPTIONS_FILE_LIMIT)));
+            if (const std::optional<std::string> text = ReadHostTextIfThere(filePath, OPTIONS_FILE_LIMIT)) {
+                if (text->size() > OPTIONS_FILE_LIMIT)
+                    places.push_back({place, {}, {}, TOO_LONG});
+                else
+                    places.push_back(OptionsFileWords(place, *text));
+            }
         } catch (const Failure& failure) {
-            if (!NoSuchFile(failure.Kind())) places.push_back({place, {}, {}, FailureKindName(failure.Kind())});
+            places.push_back({place, {}, {}, FailureKindName(failure.Kind())});
         } catch (const std::bad_alloc&) {
             places.push_back({place, {}, {}, FailureKindName(FailureKind::OutOfMemory)});
         }

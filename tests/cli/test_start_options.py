@@ -210,6 +210,13 @@ class StartOptions(unittest.TestCase):
         self.assertEqual(done.returncode, 2, done.stderr)
         self.assertEqual(done.stderr.decode(), "menu: %s: Path/File access error\n%s" % (path, HINT))
         self.assertEqual(self.run_menu("-h").returncode, 0)
+        # A file that never ends (a device) is read no further than a file of options goes.
+        os.rmdir(path)
+        os.symlink("/dev/zero", path)
+        done = self.run_menu("--export")
+        self.assertEqual(done.returncode, 2, done.stderr)
+        self.assertEqual(done.stderr.decode(), "menu: %s: longer than 64 KiB, which no file of options comes near\n%s"
+                         % (path, HINT))
 
     def test_an_odd_place_is_quoted_in_the_message(self):
         config = os.path.join(self.root, "my config")

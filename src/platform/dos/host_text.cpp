@@ -29,12 +29,11 @@ std::string ReadAll(int descriptor, size_t limit) {
     return text;
 }
 
-}  // namespace
+int OpenToRead(const std::string& path) {
+    return RetryOnInterrupt([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
+}
 
-std::string ReadHostText(const std::string& path, size_t limit) {
-    if (path == "-") return ReadAll(STDIN_FILENO, limit);
-    const int descriptor = RetryOnInterrupt([&] { return open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY); });
-    if (descriptor < 0) FailFromHost(HostCall::HostText, errno);
+std::string ReadAndClose(int descriptor, size_t limit) {
     try {
         std::string text = ReadAll(descriptor, limit);
         close(descriptor);
@@ -43,6 +42,22 @@ std::string ReadHostText(const std::string& path, size_t limit) {
         close(descriptor);
         throw;
     }
+}
+
+}  // namespace
+
+std::string ReadHostText(const std::string& path, size_t limit) {
+    if (path == "-") return ReadAll(STDIN_FILENO, limit);
+    const int descriptor = OpenToRead(path);
+    if (descriptor < 0) FailFromHost(HostCall::HostText, errno);
+    return ReadAndClose(descriptor, limit);
+}
+
+std::optional<std::string> ReadHostTextIfThere(const std::string& path, size_t limit) {
+    const int descriptor = OpenToRead(path);
+    if (descriptor < 0 && (errno == ENOENT || errno == ENOTDIR)) return std::nullopt;
+    if (descriptor < 0) FailFromHost(HostCall::HostText, errno);
+    return ReadAndClose(descriptor, limit);
 }
 
 void WriteHostText(const std::string& path, std::string_view text) {

@@ -2,6 +2,7 @@
 // path (not a DOS path on the drives), or a standard stream for "-".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,9 @@
 // `limit` bytes; of a longer one the first limit + 1, so that the caller
 // knows without reading on (an endless input never ends). Throws Failure.
 std::string ReadHostText(const std::string& path, size_t limit);
+// The same for a file that is often missing: none then, and nothing thrown
+// (a first exception costs the always-waiting menu its unwinder's memory).
+std::optional<std::string> ReadHostTextIfThere(const std::string& path, size_t limit);
 // Replaces a file's content (creating it), or writes standard output for "-";
 // throws Failure when not every byte got there.
 void WriteHostText(const std::string& path, std::string_view text);
