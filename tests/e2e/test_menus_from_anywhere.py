@@ -6,7 +6,7 @@ ZELMENU_OPTIONS, then the command line, a later one winning) reach the menu on
 the terminal, seen here in the mouse modes it asks for."""
 import os
 
-from tmux_screen import MenuTest, main, menu_ready, ordinary_modes
+from tmux_screen import MenuTest, bar_row, main, menu_ready, ordinary_modes
 import menu_screens as ms
 
 MOUSE_MODES = ("mouse_standard_flag", "mouse_sgr_flag")
@@ -110,13 +110,39 @@ class MenusFromAnywhere(MenuTest):
         ]
         for options_file, variable, words, modes in cases:
             with self.subTest(options_file=options_file, variable=variable, words=words):
-                if options_file is None and os.path.exists(self.config):
-                    os.unlink(os.path.join(self.config, "zelmenu", "options"))
+                path = os.path.join(self.config, "zelmenu", "options")
+                if options_file is None and os.path.exists(path):
+                    os.unlink(path)
                 term = self.start_menu(*words, options_file=options_file, variable=variable)
                 screen = term.wait_for(menu_ready)
                 shared = options_file is not None and "--directory" in options_file
                 self.assertCells(screen, 1, 1, "SHARED" if shared else "HERE", "$")
                 self.assertEqual(term.modes(MOUSE_MODES), modes)
+                term.keys("Escape")
+                self.assertEqual(term.exit_status(), 0)
+                term.close()
+
+    def test_a_later_one_wins_for_the_options_of_the_list_too(self):
+        # With --jump, the digit 2 moves the bar to entry 2; without it, nothing.
+        self.write_menu([("One", "true", "C:\\"), ("Two", "true", "C:\\")])
+        cases = [
+            ("--jump\n", None, [], 4),
+            ("--jump\n", "--no-jump", [], 3),
+            ("--jump\n", None, ["--no-jump"], 3),
+            ("--no-jump\n", "--jump", [], 4),
+            (None, "--no-jump", ["--jump"], 4),
+        ]
+        for options_file, variable, words, bar in cases:
+            with self.subTest(options_file=options_file, variable=variable, words=words):
+                path = os.path.join(self.config, "zelmenu", "options")
+                if options_file is None and os.path.exists(path):
+                    os.unlink(path)
+                term = self.start_menu(*words, options_file=options_file, variable=variable)
+                term.wait_for(menu_ready)
+                term.literal("2")
+                term.keys("Down")  # one row further, once the digit was taken or not
+                term.wait_for(lambda s: menu_ready(s) and bar_row(s) == bar + 1,
+                              what="the bar on row %d" % (bar + 1))
                 term.keys("Escape")
                 self.assertEqual(term.exit_status(), 0)
                 term.close()
