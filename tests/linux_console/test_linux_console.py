@@ -44,7 +44,7 @@ LOCALES = ["C.UTF-8", "C"]          # as /init starts the menu, one after the ot
 KVM_FIRMWARE_SECONDS = 2            # to SeaBIOS's "Booting from ROM" line under a working KVM
 KVM_INIT_SECONDS = 15               # from there to /init under a working KVM
 
-# The demo's entries (tools/prepare-demo.sh), whose commands never run here,
+# The demo's entries (demo/menu.txt), whose commands never run here,
 # and one of the test's own: a command that notes the height it is told and
 # shows a pager, which uses every row it is told of: all 25 of the console.
 ENTRIES = [
