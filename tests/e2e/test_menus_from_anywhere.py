@@ -147,6 +147,34 @@ class MenusFromAnywhere(MenuTest):
                 self.assertEqual(term.exit_status(), 0)
                 term.close()
 
+    def test_a_submenu_under_a_default_directory_names_its_own(self):
+        # A default --directory counts for the menu an entry starts too: the
+        # submenu's command says -C . to open the entry's own directory.
+        sub = os.path.join(self.menus, "sub")
+        os.mkdir(sub)
+        self.write_menu([("Sub", self.menu + " -C .", self.dos_path(sub)),
+                         ("Again", self.menu, self.dos_path(sub))], directory=self.menus)
+        self.write_menu([("Inner", "true", "C:\\")], directory=sub)
+        term = self.start_menu(options_file="--directory=%s\n" % self.menus)
+
+        def first_name(name):
+            return lambda s: menu_ready(s) and bar_row(s) == 3 and s.text(3, 54, 53 + len(name)) == name
+
+        term.wait_for(first_name("Sub"), what="the menu of the default directory")
+        term.keys("Enter")
+        term.wait_for(first_name("Inner"), what="the submenu of -C .")
+        term.keys("Escape")
+        term.wait_for(first_name("Sub"), what="the outer menu again")
+        # Without -C the menu an entry starts is the default directory's again.
+        term.keys("Down")
+        term.wait_for(lambda s: menu_ready(s) and bar_row(s) == 4)
+        term.keys("Enter")
+        term.wait_for(first_name("Sub"), what="the default directory's menu, one level down")
+        term.keys("Escape")
+        term.wait_for(lambda s: menu_ready(s) and bar_row(s) == 4, what="the outer menu, its bar on entry 2")
+        term.keys("Escape")
+        self.assertEqual(term.exit_status(), 0)
+
 
 if __name__ == "__main__":
     main()
