@@ -36,9 +36,10 @@ asan:
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMENU_SANITIZE=ON $(TEST_FLAGS) >/dev/null
 	cmake --build $(ASAN_BUILD) -j$(JOBS)
 
-# The terminal emulators and X tools of tests/terminals are for this run alone.
+# The virtual machine of the Linux console test and the terminal emulators of
+# tests/terminals are for this run alone.
 test-normal: build
-	@$(ENSURE) terminals
+	@$(ENSURE) vm terminals
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS)
 
 test-asan: asan
@@ -50,10 +51,7 @@ test: test-normal test-asan
 # The tests that need neither the X terminals nor the virtual machine, in the
 # normal build alone: for a machine without the room (or the root) for those.
 LIGHT_SKIPS := ^(terminals|linux_console)\.
-test-light:
-	@$(ENSURE) build test-light
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(TEST_FLAGS) >/dev/null
-	cmake --build $(BUILD) -j$(JOBS)
+test-light: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) -E '$(LIGHT_SKIPS)'
 
 run: program

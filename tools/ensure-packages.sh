@@ -7,11 +7,12 @@ set -eu
 
 # One list per part. Building the menu needs a compiler alone. Every package
 # that a test runs, links or imports belongs to the test list (a missing one
-# fails the tests; tests/requirements.cmake names it at configuration); the
-# test-light list is the same without the virtual machine's.
+# fails the tests; tests/requirements.cmake names it at configuration), but for
+# the virtual machine of the Linux console test (vm, with its kernel) and the
+# terminal emulators (terminals), which only the normal build's full run needs.
 build="cmake g++ make"
-test_light="pkg-config libgtest-dev libvterm-dev tmux util-linux python3 dpkg-dev man-db"
-test="$test_light qemu-system-x86 busybox-static"
+test="pkg-config libgtest-dev libvterm-dev tmux util-linux python3 dpkg-dev man-db"
+vm="qemu-system-x86 busybox-static"
 package="dpkg-dev"
 bench="libbenchmark-dev python3"
 fuzz="clang libclang-rt-14-dev"
@@ -26,13 +27,13 @@ kernel=no
 for part in "$@"; do
     case $part in
     build) need="$need $build" ;;
-    test) need="$need $test"; kernel=yes ;;
-    test-light) need="$need $test_light" ;;
+    test) need="$need $test" ;;
+    vm) need="$need $vm"; kernel=yes ;;
     package) need="$need $package" ;;
     bench) need="$need $bench" ;;
     fuzz) need="$need $fuzz" ;;
     terminals) need="$need $terminals" ;;
-    *) echo "ensure-packages.sh: no such part: $part (build, test, test-light, package, bench, fuzz, terminals)" >&2; exit 2 ;;
+    *) echo "ensure-packages.sh: no such part: $part (build, test, vm, package, bench, fuzz, terminals)" >&2; exit 2 ;;
     esac
 done
 
@@ -50,7 +51,7 @@ done
 if [ "$(id -u)" -ne 0 ]; then
     [ -n "$missing" ] && echo "missing Debian packages:$missing" >&2 &&
         echo "install them with: sudo apt-get install$missing" >&2
-    have_kernel || echo "missing the kernel for the Linux console test: run $0 test as root once" >&2
+    have_kernel || echo "missing the kernel for the Linux console test: run $0 vm as root once" >&2
     exit 1
 fi
 export DEBIAN_FRONTEND=noninteractive
