@@ -62,12 +62,10 @@ std::optional<KeyAction> ActionOf(char key) {
     return std::nullopt;
 }
 
-// What the bar remembers when it is drawn, to undo it when it moves.
+// Where the bar was drawn, to undo it when it moves.
 struct DrawnBar {
     int row = 1;
     int top = 1;
-    int repaintEntry = 1;
-    std::string repaintName;
     int thumbOffset = 1;
 };
 
@@ -81,18 +79,24 @@ DrawnBar DrawBar(int highlightRow) {
     PrintMarkup(THUMB);
     // Screen readers and braille displays follow the cursor (--cursor).
     if (CursorKeptShown()) MoveCursor(ScreenRowOf(highlightRow), NAME_COLUMN);
-    return DrawnBar{highlightRow, Shared.TopEntry, entry, MenuTable[entry].Name, thumbOffset};
+    return DrawnBar{highlightRow, Shared.TopEntry, thumbOffset};
 }
 
-// The window has moved under the bar's old row: that row is repainted with
-// what the new window shows there.
-void RepaintFromTheNewWindow(DrawnBar& bar) {
-    bar.repaintEntry = Shared.TopEntry + bar.row - 1;
-    bar.repaintName = MenuTable[bar.repaintEntry].Name;
+// The bar has moved: the window is drawn again where it scrolled, the bar's
+// old row gets its normal colours back, and the thumb goes. The row shows the
+// entry the bar was on; after a scroll the new bar covers it at once, all but
+// what a long name spills past the bar. Where the window was placed anew
+// (Home, End, a jump) the row shows what the new window holds there.
+void EraseBar(const DrawnBar& bar, bool windowPlaced) {
+    if (Shared.TopEntry != bar.top) DrawMenuList();
+    const int entry = (windowPlaced ? Shared.TopEntry : bar.top) - 1 + bar.row;
+    DrawListRow(ScreenRowOf(bar.row), entry, MenuTable[entry].Name);
+    MoveCursor(ScreenRowOf(bar.thumbOffset), THUMB_COLUMN);
+    PrintMarkup(ERASED_THUMB);
 }
 
 // The movement rules of the key table, applied to the window and the bar's row.
-void Move(KeyAction action, int& highlightRow, DrawnBar& bar) {
+void Move(KeyAction action, int& highlightRow) {
     switch (action) {
     case KeyAction::PageUp:
         Shared.TopEntry = std::max(Shared.TopEntry - LIST_ROWS, 1);
@@ -101,10 +105,12 @@ void Move(KeyAction action, int& highlightRow, DrawnBar& bar) {
         Shared.TopEntry = std::min(Shared.TopEntry + LIST_ROWS, MAX_TOP_ENTRY);
         break;
     case KeyAction::Home:
+        Shared.TopEntry = 1;
+        highlightRow = 1;
+        break;
     case KeyAction::End:
-        Shared.TopEntry = action == KeyAction::Home ? 1 : MAX_TOP_ENTRY;
-        RepaintFromTheNewWindow(bar);
-        highlightRow = action == KeyAction::Home ? 1 : LIST_ROWS;
+        Shared.TopEntry = MAX_TOP_ENTRY;
+        highlightRow = LIST_ROWS;
         break;
     case KeyAction::Up:
         if (--highlightRow < 1) {
@@ -128,10 +134,9 @@ void Move(KeyAction action, int& highlightRow, DrawnBar& bar) {
 // The bar to `entry` (1 to 50) as Up and Down would take it there, one row
 // at a time: the window scrolls only as far as they would scroll it, an
 // entry above the window coming onto its first row, one below onto its last.
-void MoveBarTo(int entry, int& highlightRow, DrawnBar& bar) {
-    while (Shared.TopEntry - 1 + highlightRow < entry) Move(KeyAction::Down, highlightRow, bar);
-    while (Shared.TopEntry - 1 + highlightRow > entry) Move(KeyAction::Up, highlightRow, bar);
-    RepaintFromTheNewWindow(bar);
+void MoveBarTo(int entry, int& highlightRow) {
+    while (Shared.TopEntry - 1 + highlightRow < entry) Move(KeyAction::Down, highlightRow);
+    while (Shared.TopEntry - 1 + highlightRow > entry) Move(KeyAction::Up, highlightRow);
 }
 
 bool IdleTimeOver(long waitStart, long now) { return std::labs(now - waitStart) > Centiseconds(IDLE_SECONDS); }
@@ -204,7 +209,7 @@ int SelectEntry() {
     LastPress lastPress;
     std::optional<FirstDigit> firstDigit;  // --jump: the digit a second one may complete
     for (;;) {
-        DrawnBar bar = DrawBar(highlightRow);
+        const DrawnBar bar = DrawBar(highlightRow);
         for (;;) {
             const std::optional<ConsoleEvent> awaited = AwaitKey();
             if (!awaited) {
@@ -215,6 +220,7 @@ int SelectEntry() {
                 break;
             }
             std::optional<KeyAction> action;
+            bool jumped = false;
             const std::optional<FirstDigit> digitBefore = std::exchange(firstDigit, std::nullopt);
             if (awaited->mouse) {
                 // A click moves the bar as the keys do. A right click edits at
@@ -230,23 +236,23 @@ int SelectEntry() {
                 if (step.row)
                     highlightRow = *step.row;
                 else if (action)
-                    Move(*action, highlightRow, bar);
+                    Move(*action, highlightRow);
             } else if (TheListOptions.jump && IsJumpKey(awaited->key)) {
                 lastPress = {};
                 const JumpStep jump = JumpOf(awaited->key, digitBefore, Shared.TopEntry - 1 + highlightRow,
                                              Centiseconds(SecondsSinceMidnight()), MenuTable);
                 firstDigit = jump.first;
-                if (jump.entry) MoveBarTo(*jump.entry, highlightRow, bar);
+                if (jump.entry) {
+                    MoveBarTo(*jump.entry, highlightRow);
+                    jumped = true;
+                }
             } else {
                 lastPress = {};
                 action = ActionOf(awaited->key.back());
-                if (action) Move(*action, highlightRow, bar);
+                if (action) Move(*action, highlightRow);
             }
-            if (Shared.TopEntry != bar.top) DrawMenuList();
             if (highlightRow != bar.row || Shared.TopEntry != bar.top) {
-                DrawListRow(ScreenRowOf(bar.row), bar.repaintEntry, bar.repaintName);
-                MoveCursor(ScreenRowOf(bar.thumbOffset), THUMB_COLUMN);
-                PrintMarkup(ERASED_THUMB);
+                EraseBar(bar, jumped || action == KeyAction::Home || action == KeyAction::End);
                 break;
             }
             const int highlightEntry = Shared.TopEntry - 1 + highlightRow;
