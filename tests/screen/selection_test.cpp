@@ -115,6 +115,35 @@ TEST_F(SelectionTest, HomeRepaintsTheOldRowWithWhatTheNewWindowShowsThere) {
     ExpectWindow(1, 3);
 }
 
+// A name whose codes are cut off shows more than 23 characters, past the bar:
+// column 77 of entry 1's row shows X, of entry 17's x, of entry 18's q. When
+// the window moves under the bar, its row is repainted with the entry the bar
+// was on and covered at once by the new bar, all but that spill; Home places
+// the window anew, and the row is repainted with what the new window shows.
+TEST_F(SelectionTest, TheBarsRowKeepsTheSpillOfTheEntryItWasOnAfterAScrollOfTheNewWindowsAfterHome) {
+    std::vector<MenuEntry> entries;
+    for (int n = 1; n <= 50; ++n) entries.push_back({EntryName(n), "", ""});
+    entries[0].Name = "ABCDEFGHIJKLMNOPQRSTUVWXY`9";
+    entries[16].Name = "abcdefghijklmnopqrstuvwxy`9";
+    entries[17].Name = std::string(25, 'q') + "`9";
+    WriteMenu(entries);
+    const struct {
+        const char* name;
+        std::vector<std::string> keys;
+        std::string column77;
+    } cases[] = {
+        {"PgDn from entry 1 to 18: entry 1's", {keys::PgDn}, "X"},
+        {"then Up, scrolling by one to 17: entry 18's", {keys::PgDn, keys::Up}, "q"},
+        {"then Home, from 18 to 1 on the same row: entry 1's", {keys::PgDn, keys::Home}, "X"},
+    };
+    for (const auto& c : cases) {
+        NewHost(TEN_O_CLOCK);
+        Type(c.keys);
+        ASSERT_FALSE(Run()) << c.name;
+        EXPECT_EQ(RowText(3, 77, 77), c.column77) << c.name;
+    }
+}
+
 TEST_F(SelectionTest, BarShowsANameWithoutItsCodesAndTheRowGetsThemBack) {
     WriteMenu({{"`%M`7S-`%D`7OS `%E`7ditor", "", ""}, {"``1`$X", "", ""}});
     Type({keys::Down});
