@@ -329,12 +329,10 @@ ScreenModel OutputScreen() {
 }
 
 RenderOptions OptionsFor(const Kind& kind) {
-    RenderOptions options;
-    options.trueColor = kind.trueColor;
-    options.erasePaints = kind.erasePaints;
-    options.brightSetsBold = kind.brightSetsBold;
-    options.eraseCharacters = kind.erasesCharacters;
-    return options;
+    return RenderOptions{.drawing = {.trueColor = kind.trueColor,
+                                     .erasePaints = kind.erasePaints,
+                                     .brightSetsBold = kind.brightSetsBold,
+                                     .eraseCharacters = kind.erasesCharacters}};
 }
 
 // The bytes sent, the minimum or floor, and the ratio allowed between them.
@@ -490,10 +488,11 @@ BENCHMARK(BM_BusyFirstFrame);
 void BM_RenderNothingChanged(benchmark::State& state) {
     ScreenModel screen = BusyScreen();
     ShownScreen renderer;
-    RenderChanges(renderer, screen, RenderOptions{}, false);
+    const RenderOptions options = OptionsFor(KINDS[0]);
+    RenderChanges(renderer, screen, options, false);
     size_t bytes = 0;
     for (auto _ : state) {
-        bytes += RenderChanges(renderer, screen, RenderOptions{}, false).size();
+        bytes += RenderChanges(renderer, screen, options, false).size();
         benchmark::DoNotOptimize(bytes);
     }
     state.counters["bytes"] = double(bytes);

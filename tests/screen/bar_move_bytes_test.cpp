@@ -66,9 +66,11 @@ TEST_F(BarMoveBytesTest, MoveInsideTheWindowSendsOnlyTheChangedCells) {
 
         // The renderer on its own, told of exactly those cells, needs at least as
         // many bytes as the program sent (the cursor's place may save a few).
+        // On the terminal the program drew on.
+        const RenderOptions options{Host().terminal.utf8, Host().terminal.profile.drawing};
         ShownScreen renderer;
         ScreenModel shown = before.screen;
-        RenderChanges(renderer, shown, RenderOptions{}, false);
+        RenderChanges(renderer, shown, options, false);
         model.row = after.screen.row;
         model.column = after.screen.column;
         model.pastEnd = after.screen.pastEnd;
@@ -80,7 +82,7 @@ TEST_F(BarMoveBytesTest, MoveInsideTheWindowSendsOnlyTheChangedCells) {
                     !(model.cells[row - 1][column - 1] == before.screen.cells[row - 1][column - 1]);
         model.clearedSinceFlush = false;
         model.scrollsSinceFlush = 0;
-        const std::string minimal = RenderChanges(renderer, model, RenderOptions{}, false);
+        const std::string minimal = RenderChanges(renderer, model, options, false);
         EXPECT_LE(after.lastOutput.size(), minimal.size());
         // A redraw of the whole window would cost hundreds of bytes more.
         EXPECT_LT(after.lastOutput.size(), 200u) << "bytes sent for one move";

@@ -128,7 +128,7 @@ public:
 
     TerminalSize size;        // 25 x 80 unless a test sets it
     bool utf8 = true;
-    TerminalProfile profile{TerminalKind::Xterm, false, true, false, true, true};
+    TerminalProfile profile{.kind = TerminalKind::Xterm, .drawing = {.erasePaints = true, .eraseCharacters = true}};
     std::string written;      // every byte written, in order
     std::vector<size_t> writeSizes;  // the length of each Write: one per flush
     bool released = false;    // between Release and Acquire

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/terminal/render_options.h"
+#include "platform/terminal/drawing_traits.h"
 #include "platform/terminal/screen_model.h"
 
 struct PenChange {
@@ -22,4 +22,4 @@ inline bool PenDraws(const Attribute& pen, const Cell& cell) {
 }
 
 // From the colours in force (none when not known) to ones that draw `cell`.
-PenChange CheapestPen(const std::optional<Attribute>& inForce, const Cell& cell, const RenderOptions& options);
+PenChange CheapestPen(const std::optional<Attribute>& inForce, const Cell& cell, const DrawingTraits& drawing);

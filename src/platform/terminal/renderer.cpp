@@ -55,7 +55,7 @@ struct Painter {
     void SetPen(const Cell& cell) {
         // Most cells are drawn in the pen in force: those cost no call.
         if (state.pen && PenDraws(*state.pen, cell)) return;
-        PenChange change = CheapestPen(state.pen, cell, *options);
+        PenChange change = CheapestPen(state.pen, cell, options->drawing);
         out += change.bytes;
         state.pen = change.pen;
     }
@@ -103,7 +103,7 @@ struct Painter {
     // What an erase leaves in a cell: a blank, whose background alone counts;
     // where the erase does not paint, that is no pen's, so none need be known.
     Cell Erased() const {
-        if (!options->erasePaints) return Cell{' ', Attribute{7, UNPAINTED, false}};
+        if (!options->drawing.erasePaints) return Cell{' ', Attribute{7, UNPAINTED, false}};
         return Cell{' ', *state.pen};
     }
 
@@ -119,7 +119,7 @@ struct Painter {
     // Rows 1..24 up by `count` inside a scroll region, so row 25 stays.
     void Scroll(int count, Attribute fill) {
         count = std::min(count, SCROLL_ROWS);
-        if (options->erasePaints) SetPen(Cell{' ', fill});
+        if (options->drawing.erasePaints) SetPen(Cell{' ', fill});
         out += ScrollRegion(1, SCROLL_ROWS);
         out += ShortCursorTo(SCROLL_ROWS, 1);
         out += std::string(count, '\n');
@@ -148,7 +148,7 @@ struct Painter {
     // erase of characters makes for fewer bytes than writing them; 0 when
     // writing them is as cheap, or the erase does not paint.
     int ErasableRun(int row, int column) const {
-        if (!options->erasePaints || !options->eraseCharacters) return 0;
+        if (!options->drawing.erasePaints || !options->drawing.eraseCharacters) return 0;
         const uint8_t background = screen->cells[row - 1][column - 1].attribute.background;
         int end = column;
         while (end <= SCREEN_COLUMNS && IsBlank(screen->cells[row - 1][end - 1].character) &&
@@ -206,7 +206,7 @@ struct Painter {
         const size_t moveBytes = move.rewrite ? static_cast<size_t>(RewriteCost(stretch.row, stretch.from)) : move.bytes.size();
         const Cell& first = screen->cells[stretch.row - 1][stretch.from - 1];
         if (state.pen && PenDraws(*state.pen, first)) return moveBytes;
-        return moveBytes + CheapestPen(state.pen, first, *options).bytes.size();
+        return moveBytes + CheapestPen(state.pen, first, options->drawing).bytes.size();
     }
 
     // Each time the stretch that is cheapest to start on: after a bar moved

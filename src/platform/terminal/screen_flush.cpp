@@ -31,8 +31,7 @@ void FlushScreen() {
         repaint = true;
     console.sizeKnown = true;
     console.lastSize = size;
-    const RenderOptions options{terminal->Utf8(), profile.trueColor, profile.erasePaints, profile.brightSetsBold,
-                                profile.eraseCharacters};
+    const RenderOptions options{terminal->Utf8(), profile.drawing};
     if (TooSmallForTheScreen(size)) {
         // The model goes on changing; only the display waits.
         if (!console.noticeShown) DropInputAtNotice();

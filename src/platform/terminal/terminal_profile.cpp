@@ -112,10 +112,11 @@ TerminalProfile ProfileOf(const TerminalEnvironment& environment) {
     TerminalProfile profile;
     profile.kind = kind;
     const bool asked = environment.colorterm == "truecolor" || environment.colorterm == "24bit";
-    profile.trueColor = asked && traits.showsTrueColor;
-    profile.erasePaints = profile.trueColor ? traits.erasePaintsTrueColor : traits.erasePaints;
-    profile.eraseCharacters = profile.erasePaints && traits.erasesCharacters;
-    profile.brightSetsBold = traits.brightSetsBold;
+    DrawingTraits& drawing = profile.drawing;
+    drawing.trueColor = asked && traits.showsTrueColor;
+    drawing.erasePaints = drawing.trueColor ? traits.erasePaintsTrueColor : traits.erasePaints;
+    drawing.eraseCharacters = drawing.erasePaints && traits.erasesCharacters;
+    drawing.brightSetsBold = traits.brightSetsBold;
     profile.mouseReports = traits.mouseReports;
     return profile;
 }

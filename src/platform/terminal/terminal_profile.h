@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "platform/terminal/drawing_traits.h"
+
 enum class TerminalKind { Unknown, Xterm, Vte, Konsole, Kitty, Alacritty, Mlterm, Rxvt, St, Tmux, Screen, LinuxConsole };
 
 // The environment variables that tell terminals apart; empty when unset.
@@ -27,11 +29,8 @@ struct TerminalProfile {
     // Which terminal the clues named. The program goes by the traits below;
     // the kind is what the detection is checked by.
     TerminalKind kind = TerminalKind::Unknown;
-    bool trueColor = false;       // the VGA palette goes out as 24-bit colour
-    bool erasePaints = false;     // an erase or a scroll fills with the background in force, in the colours sent
-    bool brightSetsBold = false;  // SGR 90-97 also set bold, which stays until SGR 0 or 22 (the Linux console)
-    bool mouseReports = true;     // the list may ask for mouse reports without the keys suffering
-    bool eraseCharacters = false;  // ECH blanks cells in the background in force, as the erase above
+    DrawingTraits drawing;
+    bool mouseReports = true;  // the list may ask for mouse reports without the keys suffering
 };
 
 TerminalProfile ProfileOf(const TerminalEnvironment& environment);

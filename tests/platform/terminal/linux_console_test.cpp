@@ -68,8 +68,7 @@ TEST(LinuxConsole, EveryCellInItsOwnColour) {
         SCOPED_TRACE(c.name);
         ScreenModel screen;
         ShownScreen renderer;
-        RenderOptions options;
-        options.brightSetsBold = true;
+        const RenderOptions options{.drawing = {.erasePaints = true, .brightSetsBold = true, .eraseCharacters = true}};
         TerminalView terminal(SCREEN_ROWS, SCREEN_COLUMNS, true);
         LinuxConsoleSgr console;
         ClearScreen(screen);

@@ -14,15 +14,15 @@
 
 namespace {
 
-constexpr RenderOptions PALETTE{};
-constexpr RenderOptions TRUE_COLOUR{true, true};
-constexpr RenderOptions LINUX_CONSOLE{true, false, true, true};
+constexpr DrawingTraits PALETTE{};
+constexpr DrawingTraits TRUE_COLOUR{.trueColor = true};
+constexpr DrawingTraits LINUX_CONSOLE{.erasePaints = true, .brightSetsBold = true, .eraseCharacters = true};
 
 struct PenCase {
     const char* what;
     std::optional<Attribute> inForce;
     Cell cell;
-    RenderOptions options;
+    DrawingTraits drawing;
     std::string bytes;
     Attribute pen;
 };
@@ -91,7 +91,7 @@ std::string Show(const Attribute& pen) {
 
 TEST(PenChanges, TheCheapestChangeForEachCase) {
     for (const PenCase& pen : PENS) {
-        const PenChange got = CheapestPen(pen.inForce, pen.cell, pen.options);
+        const PenChange got = CheapestPen(pen.inForce, pen.cell, pen.drawing);
         EXPECT_EQ(Visible(got.bytes), pen.bytes) << pen.what;
         EXPECT_EQ(Show(got.pen), Show(pen.pen)) << pen.what;
     }

@@ -10,13 +10,15 @@
 
 namespace {
 
-// A renderer that has sent one cleared screen in 7 on 0 with the cursor hidden.
+// A renderer that has sent one cleared screen in 7 on 0 with the cursor hidden,
+// on a terminal whose erase paints, also as an erase of characters (xterm).
 struct Sent {
     ScreenModel screen;
     ShownScreen renderer;
     RenderOptions options;
 
-    explicit Sent(bool trueColor = false) : Sent(RenderOptions{true, trueColor}) {}
+    explicit Sent(bool trueColor = false)
+        : Sent(RenderOptions{.drawing = {.trueColor = trueColor, .erasePaints = true, .eraseCharacters = true}}) {}
     explicit Sent(const RenderOptions& given) : options(given) {
         ClearScreen(screen);
         first = RenderChanges(renderer, screen, options, false);
@@ -104,14 +106,12 @@ TEST(RendererBytes, BlanksThatEndAStretchAreErasedWhereThatIsShorter) {
     }
     // Without the erase of characters (tmux) the blanks are written, and where
     // the erase does not paint as well.
-    RenderOptions noCharacterErase;
-    noCharacterErase.eraseCharacters = false;
-    RenderOptions noPaint;
-    noPaint.erasePaints = false;
+    const RenderOptions noCharacterErase{.drawing = {.erasePaints = true}};
+    const RenderOptions noPaint{.drawing = {.eraseCharacters = true}};
     for (const RenderOptions& options : {noCharacterErase, noPaint}) {
         Sent sent(options);
         Put(sent.screen, {{10, 1, "ab" + std::string(10, ' '), bar}});
-        EXPECT_EQ(sent.Render(), "\\e[10H\\e[93;44mab" + Blanks(10)) << options.erasePaints;
+        EXPECT_EQ(sent.Render(), "\\e[10H\\e[93;44mab" + Blanks(10)) << options.drawing.erasePaints;
     }
 }
 
@@ -213,15 +213,12 @@ TEST(RendererBytes, CodePage437AsUtf8AndAsciiStandIn) {
     }
 }
 
-// Where the terminal's erase leaves its own background, the cells are written.
-RenderOptions NoColourErase() {
-    RenderOptions options;
-    options.erasePaints = false;
-    return options;
-}
+// Where the terminal's erase leaves its own background, the cells are written
+// (and no erase of characters blanks them, though it were allowed).
+constexpr RenderOptions NO_COLOUR_ERASE{.drawing = {.eraseCharacters = true}};
 
 TEST(RendererBytes, WithoutTheColourEraseAClearWritesEveryCell) {
-    Sent sent(NoColourErase());
+    Sent sent(NO_COLOUR_ERASE);
     std::string rows;
     for (int row = 1; row < 25; ++row) rows += Blanks(80) + "\\r\\n";
     EXPECT_EQ(Visible(sent.first),
@@ -237,7 +234,7 @@ TEST(RendererBytes, WithoutTheColourEraseAClearWritesEveryCell) {
 }
 
 TEST(RendererBytes, WithoutTheColourEraseAScrollWritesTheNewRowAtOnce) {
-    Sent sent(NoColourErase());
+    Sent sent(NO_COLOUR_ERASE);
     for (int row = 1; row <= 25; ++row) {
         MoveCursor(sent.screen, row, 1);
         WriteText(sent.screen, "line " + std::to_string(row) + std::string(60, '-'));
@@ -256,8 +253,7 @@ TEST(RendererBytes, WithoutTheColourEraseAScrollWritesTheNewRowAtOnce) {
 
 // On the Linux console 90-97 also set bold, which 30-37 do not clear.
 TEST(RendererBytes, OnTheLinuxConsoleANormalColourAfterABrightOneClearsBold) {
-    RenderOptions console;
-    console.brightSetsBold = true;
+    const RenderOptions console{.drawing = {.erasePaints = true, .brightSetsBold = true, .eraseCharacters = true}};
     struct Case {
         const char* name;
         std::vector<std::tuple<int, int, char, Attribute>> cells;

@@ -76,13 +76,13 @@ std::string CheckBytes(const std::string& bytes, const RenderOptions& options) {
                 } else if ((v == 38 || v == 48) && k + 4 < values.size() && values[k + 1] == 2) {
                     (v == 38 ? foreground : background) = true;
                     k += 4;
-                } else if (v != 5 && v != 25 && !(v == 22 && options.brightSetsBold)) {
+                } else if (v != 5 && v != 25 && !(v == 22 && options.drawing.brightSetsBold)) {
                     return "SGR parameter " + std::to_string(v) + " in " + sequence;
                 }
             }
             if (resets && !(foreground && background)) return "reset to default colours in " + sequence;
         } else if (final == 'X') {
-            if (!options.erasePaints || !options.eraseCharacters) return "an erase of characters not asked for: " + sequence;
+            if (!options.drawing.erasePaints || !options.drawing.eraseCharacters) return "an erase of characters not asked for: " + sequence;
         } else if (std::string("HGCDAB").find(final) == std::string::npos) {
             return "sequence " + sequence;
         }
@@ -116,10 +116,10 @@ struct Harness {
     Harness(const Mode& mode, unsigned seed)
         : terminal(mode.rows, mode.columns, mode.utf8), linuxConsole(mode.linuxConsole), random(seed) {
         options.utf8 = mode.utf8;
-        options.trueColor = mode.trueColor;
-        options.erasePaints = mode.erasePaints;
-        options.brightSetsBold = mode.linuxConsole;
-        options.eraseCharacters = mode.eraseCharacters;
+        options.drawing = DrawingTraits{.trueColor = mode.trueColor,
+                                        .erasePaints = mode.erasePaints,
+                                        .brightSetsBold = mode.linuxConsole,
+                                        .eraseCharacters = mode.eraseCharacters};
         if (!mode.erasePaints) terminal.EraseInDefaultColours();
         Snapshot();
     }
@@ -274,7 +274,7 @@ struct Harness {
                 if (leftover[row - 1][column - 1]) {
                     if (!SameTerminalCell(shown, left[row - 1][column - 1])) fault = "a command's leftover changed";
                 } else {
-                    fault = CompareCell(shown, screen.cells[row - 1][column - 1], options.utf8, options.trueColor);
+                    fault = CompareCell(shown, screen.cells[row - 1][column - 1], options.utf8, options.drawing.trueColor);
                 }
                 if (!fault.empty() && reported++ < 5)
                     faults += "cell " + std::to_string(row) + "," + std::to_string(column) + " (code " +

@@ -72,10 +72,10 @@ TEST(ScreenFlushProfile, DrawsAsTheTerminalsProfileSays) {
         std::string expected;  // in what the first flush sends
         std::string absent;
     } cases[] = {
-        {"a terminal whose erase paints: the clear alone", {TerminalKind::Xterm, false, true, false}, "\x1b[2J\x1b[2;3H\x1b[93mS\x1b[33my", std::string(80, ' ')},
-        {"GNU screen: every cell written", {TerminalKind::Screen, false, false, false}, "\x1b[2J\x1b[H" + std::string(80, ' ') + "\r\n  \x1b[93mS\x1b[33my", "\x1b[38;2"},
-        {"24-bit colour", {TerminalKind::Kitty, true, true, false}, "\x1b[2;3H\x1b[38;2;255;255;85mS\x1b[38;2;170;85;0my", std::string(80, ' ')},
-        {"the Linux console: bold cleared", {TerminalKind::LinuxConsole, false, true, true}, "\x1b[2;3H\x1b[93mS\x1b[22;33my", std::string(80, ' ')},
+        {"a terminal whose erase paints: the clear alone", {.kind = TerminalKind::Xterm, .drawing = {.erasePaints = true}}, "\x1b[2J\x1b[2;3H\x1b[93mS\x1b[33my", std::string(80, ' ')},
+        {"GNU screen: every cell written", {.kind = TerminalKind::Screen, .drawing = {}}, "\x1b[2J\x1b[H" + std::string(80, ' ') + "\r\n  \x1b[93mS\x1b[33my", "\x1b[38;2"},
+        {"24-bit colour", {.kind = TerminalKind::Kitty, .drawing = {.trueColor = true, .erasePaints = true}}, "\x1b[2;3H\x1b[38;2;255;255;85mS\x1b[38;2;170;85;0my", std::string(80, ' ')},
+        {"the Linux console: bold cleared", {.kind = TerminalKind::LinuxConsole, .drawing = {.erasePaints = true, .brightSetsBold = true}}, "\x1b[2;3H\x1b[93mS\x1b[22;33my", std::string(80, ' ')},
     };
     for (const Case& c : cases) {
         VirtualHost host;

@@ -79,11 +79,11 @@ TEST(TerminalProfile, FromTheEnvironment) {
     for (const Case& c : cases) {
         const TerminalProfile profile = ProfileOf(c.environment);
         EXPECT_EQ(profile.kind, c.kind) << c.name;
-        EXPECT_EQ(profile.trueColor, c.trueColor) << c.name;
-        EXPECT_EQ(profile.erasePaints, c.erasePaints) << c.name;
-        EXPECT_EQ(profile.brightSetsBold, c.brightSetsBold) << c.name;
+        EXPECT_EQ(profile.drawing.trueColor, c.trueColor) << c.name;
+        EXPECT_EQ(profile.drawing.erasePaints, c.erasePaints) << c.name;
+        EXPECT_EQ(profile.drawing.brightSetsBold, c.brightSetsBold) << c.name;
         // ECH where the erase paints, but in tmux, which loses the cells it blanks at a row's end.
-        EXPECT_EQ(profile.eraseCharacters, c.erasePaints && c.kind != TerminalKind::Tmux) << c.name;
+        EXPECT_EQ(profile.drawing.eraseCharacters, c.erasePaints && c.kind != TerminalKind::Tmux) << c.name;
         // GNU screen holds a lone Esc back while mouse reports are asked for.
         EXPECT_EQ(profile.mouseReports, c.kind != TerminalKind::Screen) << c.name;
     }
