@@ -25,15 +25,6 @@ std::string Located(const std::string& name, int line, const std::string& reason
     return name + ":" + (line > 0 ? std::to_string(line) + ":" : "") + " " + reason;
 }
 
-// A failure leaves the menu file open where it struck.
-void CloseMenuFile() {
-    try {
-        CloseFile();
-    } catch (const Failure&) {
-        // Nothing is left to do with it.
-    }
-}
-
 // Does the work of an option: true when it succeeded, otherwise false with
 // its failure reported against `name`, as a message shows it.
 template <typename Work>
@@ -42,13 +33,14 @@ bool SucceedsOrComplains(const std::string& name, Work work) {
         work();
         return true;
     } catch (const Failure& failure) {
-        CloseMenuFile();
+        // A failure leaves the menu file open where it struck.
+        CloseFile();
         if (failure.Kind() == FailureKind::FileNotFound && name == MENU_FILE)
             Complain("there is no MENU.ZEL in the current directory");
         else
             Complain(name + ": " + FailureReason(failure));
     } catch (const std::bad_alloc&) {
-        CloseMenuFile();
+        CloseFile();
         Complain(name + ": " + FailureKindName(FailureKind::OutOfMemory));
     }
     return false;

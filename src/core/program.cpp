@@ -30,14 +30,6 @@ void ResetRun() {
     ResetSgrMemory();
 }
 
-void CloseOpenFile() {
-    try {
-        CloseFile();
-    } catch (const Failure&) {
-        // The program ends in any case.
-    }
-}
-
 }  // namespace
 
 int RunMenuProgram() {
@@ -57,7 +49,7 @@ int RunMenuProgram() {
             }
         }
     } catch (const ProgramEnd& end) {
-        CloseOpenFile();
+        CloseFile();
         return end.status;
     }
 }

@@ -440,7 +440,7 @@ std::string ReadTextField() {
     return PlainField();
 }
 
-void CloseFile() {
+void CloseFile() noexcept {
     if (file.kind == OpenFile::None) return;
     close(file.descriptor);
     file = {};

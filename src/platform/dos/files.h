@@ -1,6 +1,7 @@
 // The record and text files of the system services, and the one file open at
 // a time: a record file with its record buffer, or a text file read field by
-// field. Each call either succeeds or throws Failure.
+// field. Each call either succeeds or throws Failure, but CloseFile, which
+// never fails.
 #pragma once
 
 #include <optional>
@@ -33,7 +34,7 @@ void SetRecordField(int offset, int width, std::string_view text);
 
 void OpenTextFile(const std::string& name);
 std::string ReadTextField();
-void CloseFile();
+void CloseFile() noexcept;
 
 // Whether anything has the name in its directory: a file, a folder, a FIFO, a
 // symlink even when it leads nowhere.
