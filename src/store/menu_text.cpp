@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr size_t MENU_BYTES = static_cast<size_t>(MENU_CAPACITY) * MENU_RECORD_SIZE;
 constexpr int FIELD_COUNT = MENU_FIELD_COUNT;
 constexpr const char* KEYS[FIELD_COUNT] = {"name", "command", "directory"};
 constexpr const char* ALIGNED_KEYS[FIELD_COUNT] = {"name      = ", "command   = ", "directory = "};
