@@ -8,7 +8,6 @@
 namespace {
 
 constexpr uint8_t ESC = 0x1b;
-constexpr int TAB_WIDTH = 8;
 constexpr uint8_t GREY_ON_BLACK = 0x07;
 constexpr uint8_t BRIGHT = 0x08;
 constexpr uint8_t BLINK = 0x80;

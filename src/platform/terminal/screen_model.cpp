@@ -7,7 +7,6 @@
 namespace {
 
 constexpr uint8_t BLANK = ' ';
-constexpr int TAB_WIDTH = 8;
 
 void Touch(ScreenModel& screen, int row, int column) { screen.touched[row - 1][column - 1] = true; }
 

@@ -10,6 +10,7 @@
 constexpr int SCREEN_ROWS = 25;
 constexpr int SCREEN_COLUMNS = 80;
 constexpr int SCROLL_ROWS = 24;  // rows 1..24 scroll; row 25 lies outside the scrolling area
+constexpr int TAB_WIDTH = 8;     // tab stops on columns 1, 9, 17, ...
 
 struct Attribute {
     uint8_t foreground = 7;  // 0..15
