@@ -16,8 +16,8 @@
 namespace {
 
 struct Handling {
-    // Set from a caught failure until its handler clears it; a failure
-    // meanwhile is not trapped.
+    // Set by a failure that the general trap caught, and never cleared: what
+    // fails after it is not trapped. Every other handler clears it as it starts.
     bool failureState = false;
     FailureKind caughtKind = FailureKind::IllegalFunctionCall;  // of the failure caught last
 };
@@ -111,21 +111,13 @@ void RunFailureHandler() {
 ProgramWork TrapFailure(FailureKind kind) {
     const FailureTrap armed = ArmedTrap();
     if (armed == FailureTrap::NoTrap || handling.failureState) ReportUntrappedFailure(kind);
-    handling = Handling{true, kind};
+    handling = Handling{armed == FailureTrap::GeneralFailureTrap, kind};
     switch (armed) {
-    case FailureTrap::MissingMenuTrap:
-        handling.failureState = false;
-        return MissingMenuHandler;
-    case FailureTrap::MenuWriteTrap:
-        handling.failureState = false;
-        return MenuWriteHandler;
-    case FailureTrap::GeneralFailureTrap:
-        return GeneralFailureHandler;
-    case FailureTrap::RunFailureTrap:
-        handling.failureState = false;
-        return RunFailureHandler;
-    case FailureTrap::NoTrap:
-        break;
+    case FailureTrap::MissingMenuTrap: return MissingMenuHandler;
+    case FailureTrap::MenuWriteTrap: return MenuWriteHandler;
+    case FailureTrap::GeneralFailureTrap: return GeneralFailureHandler;
+    case FailureTrap::RunFailureTrap: return RunFailureHandler;
+    case FailureTrap::NoTrap: break;
     }
     ReportUntrappedFailure(kind);
 }

@@ -8,9 +8,10 @@
 // or goes on at a continuation point of start-up or the main cycle.
 using ProgramWork = void (*)();
 
-// Decides about a caught failure: sets the failure state and returns the
-// handler to run next. A failure while no trap is armed, or while the failure
-// state is still set, ends the program at once with the untrapped report.
+// Decides about a caught failure: returns the handler to run next, with the
+// failure state set for the general trap's. A failure while no trap is armed,
+// or while the failure state is set, ends the program at once with the
+// untrapped report.
 ProgramWork TrapFailure(FailureKind kind);
 
 // A run starts with the failure state clear.
