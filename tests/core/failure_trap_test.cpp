@@ -3,6 +3,7 @@
 
 #include <csignal>
 
+#include "platform/dos/files.h"
 #include "platform/terminal/console_output.h"
 #include "support/program_fixture.h"
 
@@ -83,6 +84,7 @@ TEST_F(FailureTrapTest, CdDatThatCannotBeRewrittenAndHoldsNothingEndsWithTheUntr
     EXPECT_TRUE(reported) << "the report names the failure";
     EXPECT_FALSE(fs::exists(Dir() / "MENU.ZEL"));
     for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(row).find("Fatal error"), std::string::npos);
+    EXPECT_EQ(OpenFileKind(), OpenFile::None) << "CD.DAT, open when the reading failed, is closed at the end";
 }
 
 TEST_F(FailureTrapTest, MissingStartDirectoryOfAnEntryKeepsTheProgramRunning) {
