@@ -2,6 +2,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <new>
 
 #include "platform/dos/files.h"
 #include "platform/terminal/console_output.h"
@@ -96,6 +97,18 @@ TEST_F(FailureTrapTest, MissingStartDirectoryOfAnEntryKeepsTheProgramRunning) {
     ASSERT_TRUE(Run());
     EXPECT_EQ(status, 0);
     ExpectRun(3, {1, "  Type ", 2});
+}
+
+TEST_F(FailureTrapTest, AnAllocationThatFailsIsTheFailureOutOfMemoryForTheTrapArmed) {
+    // Here the run trap's: its message, and the program goes on.
+    WriteMenu({{"Greedy", "true", "C:\\MENU"}});
+    EmptyPicture();
+    Host().commands.action = [](const std::string&) -> int { throw std::bad_alloc(); };
+    Type({keys::Enter});
+    Keys().After(3000, keys::Esc);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(Host().terminal.written.find("Couldn't Find or couldn't Execute that menu option."), std::string::npos);
 }
 
 TEST_F(FailureTrapTest, FailedSaveAfterAFailedRunEndsWithTheFatalMessage) {
