@@ -1,27 +1,37 @@
 #!/usr/bin/env python3
-"""The whole menu measured from outside, in fresh 80 x 25 pseudo-terminals.
+"""The whole menu measured from outside, in fresh 80 x 25 pseudo-terminals,
+each figure beside its floor from the same runs, and dialog and whiptail
+beside it where they are installed.
 
 For each program: the time from its start to the last byte of its first
 screen (settled: no byte for QUIET_MS), the bytes and the time to the first
 and the last byte of each key's answer, CPU and wake-ups (context switches)
-while it idles on its first screen, and its peak memory (VmHWM). Floors from
-the same runs, interleaved with the menu's:
-  echo floor   a raw-mode cat that echoes each key: the pseudo-terminal's own
-               round trip and the memory of the smallest waiting program
-  start floor  /bin/echo: the cost of starting any program and its first line
-Each answer is also replayed through a small terminal model, which counts the
-cells a key changed on the screen against the cells the menu wrote.
+while it idles on its first screen, and its peak memory (VmHWM). Each answer
+is replayed through a small terminal model (terminal_model.py), which counts
+the cells a key changed against the cells written, and gives the screens
+before and after it, from which fewest_bytes.py works out the fewest bytes of
+the change. The floors, interleaved with the menu's runs:
+  floor_terminal  (floor_terminal.c) started in the same way in the same kind
+                  of pseudo-terminal, writing those fewest bytes raw: of the
+                  first screen at its start, of each key's change as that
+                  key's answer; it sets raw mode and waits in between, the
+                  floor of idling
+  /bin/true       the peak memory of the smallest program, read as it ends
+A link can stand between the terminal and the program: a delay each way (a
+far SSH session), or a speed both ways, the program's output queue told by
+serial_line.c as a serial port's driver tells it (a 9,600-baud console).
 
-    python3 bench/whole_program.py [--runs N] [--idle S] BUILD/menu
+    python3 bench/whole_program.py [--runs N] [--idle S] [--quick] BUILD/menu
 
 Prints a Markdown table; exits 1 when a target is missed. Python's standard
-library only, and setsid(1) of util-linux to give each program its terminal.
+library only, setsid(1) of util-linux to give each program its terminal, and
+the build's floor_terminal and libserial_line.so beside the menu.
 """
 import argparse
+import ctypes
 import fcntl
 import os
 import pty
-import re
 import select
 import shutil
 import signal
@@ -31,9 +41,14 @@ import subprocess
 import sys
 import tempfile
 import termios
+import threading
 import time
 
-ROWS, COLUMNS = 25, 80
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+from fewest_bytes import blank_terminal, fewest_bytes  # noqa: E402
+from terminal_model import COLUMNS, ROWS, Terminal, canonical  # noqa: E402, F401
+
 QUIET_MS = 150
 FIRST_BYTE_TIMEOUT = 1.5
 HARD_TIMEOUT = 5.0
@@ -42,167 +57,15 @@ CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 # Normal cursor keys; the application forms when the program asked for them.
 KEYS = {"Up": "A", "Down": "B", "Right": "C", "Left": "D", "Home": "H", "End": "F"}
 TILDE_KEYS = {"PgUp": 5, "PgDn": 6}
+PLAIN_KEYS = {"Enter": b"\r"}
 
 
 def key_bytes(name, application_cursor):
+    if name in PLAIN_KEYS:
+        return PLAIN_KEYS[name]
     if name in TILDE_KEYS:
         return b"\x1b[%d~" % TILDE_KEYS[name]
     return (b"\x1bO" if application_cursor else b"\x1b[") + KEYS[name].encode()
-
-
-class Terminal:
-    """Just enough of a terminal for what the renderer sends: placements and
-    moves, SGR colours, clears, scrolling, autowrap; it records which cells got
-    a glyph or was erased on its own (EL, ECH), answers cursor position requests
-    and follows the cursor-key mode."""
-
-    def __init__(self):
-        self.cells = [[(" ", None, None, False)] * COLUMNS for _ in range(ROWS)]
-        self.row = self.column = 0
-        self.wrap_pending = False
-        self.attr = [None, None, False]
-        self.written = set()
-        self.top, self.bottom = 0, ROWS - 1
-        self.application_cursor = False
-        self.pending = b""
-        self.answers = b""
-
-    def blank(self):
-        return (" ", None, self.attr[1], False)
-
-    def feed(self, data):
-        data = self.pending + data
-        # A sequence or a UTF-8 character cut at the end of a read waits for the rest.
-        cut = data.rfind(b"\x1b")
-        if cut >= 0 and re.fullmatch(rb"\x1b(\[[0-9;:<=>?]*[ -/]*)?", data[cut:]):
-            data, self.pending = data[:cut], data[cut:]
-        else:
-            self.pending = b""
-        while data and 0x80 <= data[-1] and not self._complete_utf8(data):
-            data, self.pending = data[:-1], data[-1:] + self.pending
-        text = data.decode("utf-8", "replace")
-        i = 0
-        while i < len(text):
-            ch = text[i]
-            if ch == "\x1b":
-                m = re.match(r"\x1b\[([<>=?]?)([0-9;:]*)([ -/]*)([@-~])", text[i:])
-                if m:
-                    self.csi(m.group(1), m.group(2), m.group(4))
-                    i += m.end()
-                    continue
-                m = re.match(r"\x1b[()][0-9A-Za-z]|\x1b[78=>cDEM]", text[i:])
-                i += m.end() if m else 1
-                continue
-            if ch == "\r":
-                self.column, self.wrap_pending = 0, False
-            elif ch == "\n":
-                self.line_feed()
-            elif ch == "\b":
-                self.column = max(0, self.column - 1)
-            elif ch >= " ":
-                self.put(ch)
-            i += 1
-
-    @staticmethod
-    def _complete_utf8(data):
-        start = len(data) - 1
-        while start > 0 and 0x80 <= data[start] < 0xC0 and len(data) - start < 4:
-            start -= 1
-        lead = data[start]
-        need = 1 if lead < 0x80 else 2 if lead >= 0xC0 and lead < 0xE0 else 3 if lead < 0xF0 else 4
-        return len(data) - start >= need
-
-    def line_feed(self):
-        self.wrap_pending = False
-        if self.row == self.bottom:
-            del self.cells[self.top]
-            self.cells.insert(self.bottom, [self.blank()] * COLUMNS)
-        elif self.row < ROWS - 1:
-            self.row += 1
-
-    def put(self, ch):
-        if self.wrap_pending:
-            self.column = 0
-            self.line_feed()
-        self.cells[self.row][self.column] = (ch, self.attr[0], self.attr[1], self.attr[2])
-        self.written.add((self.row, self.column))
-        if self.column == COLUMNS - 1:
-            self.wrap_pending = True
-        else:
-            self.column += 1
-
-    def csi(self, private, params, final):
-        numbers = [int(p) if p else 0 for p in re.split("[;:]", params)] if params else []
-        first = numbers[0] if numbers else 0
-        if private == "?":
-            if final in "hl" and 1 in numbers:
-                self.application_cursor = final == "h"
-            return
-        if private:
-            return
-        if final in "HfGABCDd":
-            self.wrap_pending = False
-        if final in "Hf":
-            self.row = min(ROWS, max(1, first)) - 1
-            self.column = min(COLUMNS, max(1, numbers[1] if len(numbers) > 1 else 1)) - 1
-        elif final == "G":
-            self.column = min(COLUMNS, max(1, first)) - 1
-        elif final == "d":
-            self.row = min(ROWS, max(1, first)) - 1
-        elif final == "A":
-            self.row = max(0, self.row - max(1, first))
-        elif final == "B":
-            self.row = min(ROWS - 1, self.row + max(1, first))
-        elif final == "C":
-            self.column = min(COLUMNS - 1, self.column + max(1, first))
-        elif final == "D":
-            self.column = max(0, self.column - max(1, first))
-        elif final == "J" and first == 2:
-            self.cells = [[self.blank()] * COLUMNS for _ in range(ROWS)]
-        elif final == "K":
-            start, end = {0: (self.column, COLUMNS), 1: (0, self.column + 1), 2: (0, COLUMNS)}.get(first, (0, 0))
-            for c in range(start, end):
-                self.cells[self.row][c] = self.blank()
-                self.written.add((self.row, c))
-        elif final == "X":
-            for c in range(self.column, min(COLUMNS, self.column + max(1, first))):
-                self.cells[self.row][c] = self.blank()
-                self.written.add((self.row, c))
-        elif final == "r":
-            self.top = max(1, first) - 1
-            self.bottom = (numbers[1] if len(numbers) > 1 and numbers[1] else ROWS) - 1
-            self.row = self.column = 0
-        elif final == "S":
-            for _ in range(max(1, first)):
-                del self.cells[self.top]
-                self.cells.insert(self.bottom, [self.blank()] * COLUMNS)
-        elif final == "m":
-            self.sgr(numbers or [0])
-        elif final == "n" and first == 6:
-            self.answers += b"\x1b[%d;%dR" % (self.row + 1, self.column + 1)
-
-    def sgr(self, numbers):
-        i = 0
-        while i < len(numbers):
-            n = numbers[i]
-            if n == 0:
-                self.attr = [None, None, False]
-            elif n == 5:
-                self.attr[2] = True
-            elif n == 25:
-                self.attr[2] = False
-            elif 30 <= n <= 37 or 90 <= n <= 97:
-                self.attr[0] = n
-            elif 40 <= n <= 47:
-                self.attr[1] = n
-            elif n in (38, 48) and i + 1 < len(numbers):
-                value = tuple(numbers[i + 2:i + 5]) if numbers[i + 1] == 2 else numbers[i + 2:i + 3]
-                self.attr[0 if n == 38 else 1] = value
-                i += 4 if numbers[i + 1] == 2 else 2
-            i += 1
-
-    def snapshot(self):
-        return [row[:] for row in self.cells]
 
 
 def proc_status(pid):
@@ -225,15 +88,55 @@ def cpu_used(pid):
     return ticks, nanoseconds
 
 
-class Session:
-    """One program in a fresh pseudo-terminal of its own."""
+class Link:
+    """The line between the terminal and the program: at once (the pseudo-
+    terminal alone), `delay` seconds each way, or `bytes_per_second` each way.
+    Times are the terminal's: a key is typed at the terminal and reaches the
+    program later; what the program writes is read from the pseudo-terminal at
+    once, so that it never waits on it, and reaches the terminal later."""
 
-    def __init__(self, argv, cwd, env):
+    def __init__(self, delay=0.0, bytes_per_second=None):
+        self.delay, self.bytes_per_second = delay, bytes_per_second
+        self.in_free = self.out_free = 0.0
+
+    def sending(self, data, at):
+        """When the pieces of `data`, typed at `at`, reach the program."""
+        if not self.bytes_per_second:
+            return [(at + self.delay, data)]
+        pieces = []
+        for i in range(len(data)):
+            self.in_free = max(at, self.in_free) + 1 / self.bytes_per_second
+            pieces.append((self.in_free + self.delay, data[i:i + 1]))
+        return pieces
+
+    def arrival(self, count, at):
+        """When the first and the last of `count` bytes the program wrote at
+        `at` reach the terminal."""
+        if self.bytes_per_second:
+            start = max(at, self.out_free)
+            self.out_free = start + count / self.bytes_per_second
+            return start + 1 / self.bytes_per_second + self.delay, self.out_free + self.delay
+        return at + self.delay, at + self.delay
+
+    def busy_until(self):
+        return max(self.in_free, self.out_free) + self.delay
+
+
+class Session:
+    """One program in a fresh pseudo-terminal of its own, at the end of a link."""
+
+    def __init__(self, argv, cwd, env, link=None, speed=None):
         self.terminal = Terminal()
+        self.link = link or Link()
         self.unfed = b""
         self.closed = False
+        self.due = []  # (time, bytes) to be written to the program when their time comes
         self.fd, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
+        if speed:
+            settings = termios.tcgetattr(slave)
+            settings[4] = settings[5] = speed
+            termios.tcsetattr(slave, termios.TCSANOW, settings)
         # setsid -c: a session of its own with the pseudo-terminal as its
         # controlling terminal, as a terminal emulator starts a program, and an
         # exec rather than a fork, so the pid is the program's. Started without
@@ -244,50 +147,79 @@ class Session:
         os.close(slave)
         self.pid = self.process.pid
 
-    def read(self, timeout):
-        """Bytes that arrive within `timeout` seconds, with the time they came."""
-        if self.closed or not select.select([self.fd], [], [], max(0.0, timeout))[0]:
-            return None, None
-        try:
-            data = os.read(self.fd, 65536)
-        except OSError:
-            data = b""
-        now = time.monotonic()
-        if not data:
-            self.closed = True
-            return None, None
-        self.unfed += data
-        # The model is fed after an answer, not while it arrives, so that its
-        # cost does not lengthen the time measured; only a cursor position
-        # request needs it at once.
-        if b"6n" in self.unfed:
-            self.catch_up()
-        return data, now
+    def send(self, data, at):
+        self.due.extend(self.link.sending(data, at))
+        self.due.sort(key=lambda d: d[0])
+        self.write_due()
 
-    def catch_up(self):
+    def write_due(self):
+        now = time.monotonic()
+        while self.due and self.due[0][0] <= now:
+            try:
+                os.write(self.fd, self.due.pop(0)[1])
+            except OSError:
+                self.due = []
+
+    def read(self, timeout):
+        """Bytes that arrive within `timeout` seconds, with the times the first
+        and the last of them reach the terminal; bytes due to be sent meanwhile
+        are sent."""
+        until = time.monotonic() + max(0.0, timeout)
+        while not self.closed:
+            self.write_due()
+            now = time.monotonic()
+            wait = until - now if not self.due else min(until, self.due[0][0]) - now
+            if not select.select([self.fd], [], [], max(0.0, wait))[0]:
+                if time.monotonic() >= until:
+                    return None, None
+                continue
+            try:
+                data = os.read(self.fd, 65536)
+            except OSError:
+                data = b""
+            if not data:
+                self.closed = True
+                break
+            arrived = self.link.arrival(len(data), time.monotonic())
+            self.unfed += data
+            # The model is fed after an answer, not while it arrives, so that its
+            # cost does not lengthen the time measured; only a cursor position
+            # request needs it at once.
+            if b"6n" in self.unfed:
+                self.catch_up(arrived[1])
+            return data, arrived
+        return None, None
+
+    def catch_up(self, at=None):
         self.terminal.feed(self.unfed)
         self.unfed = b""
         if self.terminal.answers:
-            os.write(self.fd, self.terminal.answers)
+            self.send(self.terminal.answers, time.monotonic() if at is None else at)
             self.terminal.answers = b""
 
     def answer(self, since, first_timeout):
-        """Everything until QUIET_MS pass without a byte: (bytes, first, last),
-        the times in ms after `since`; first and last are None with no answer."""
+        """Everything until QUIET_MS pass without a byte, nothing is due to be
+        sent and the link has carried it all: (bytes, first, last), the times
+        in ms after `since`; first and last are None with no answer."""
         count, first, last = 0, None, None
-        deadline = since + HARD_TIMEOUT
-        while time.monotonic() < deadline:
-            wait = first_timeout - (time.monotonic() - since) if first is None else QUIET_MS / 1000
-            if first is None and wait <= 0:
+        while True:
+            now = time.monotonic()
+            if now >= max(since + HARD_TIMEOUT, self.link.busy_until() + 1.0):
                 break
+            if first is None:
+                wait = first_timeout - (now - since)
+                if wait <= 0:
+                    break
+            else:
+                wait = max(QUIET_MS / 1000, self.link.busy_until() - now + QUIET_MS / 1000)
             data, when = self.read(wait)
             if data is None:
-                if first is not None or self.closed:
+                if self.closed or first is not None and not self.due:
                     break
                 continue
             count += len(data)
-            first = first if first is not None else when
-            last = when
+            first = first if first is not None else when[0]
+            last = when[1]
         self.catch_up()
         ms = lambda t: None if t is None else (t - since) * 1000
         return count, ms(first), ms(last)
@@ -309,17 +241,28 @@ class Session:
                 "wakeups_per_s": (switches1 - switches0) / elapsed,
                 "bytes": received}
 
-    def press(self, name):
-        before = self.terminal.snapshot()
+    def press(self, names, link=None):
+        """One key, or several typed one after the other as one burst, over
+        `link` (the session's own when None)."""
+        own_link = self.link
+        self.link = link or own_link
+        before = self.terminal.copy()
         self.terminal.written = set()
+        self.terminal.clears = []
+        cpu_before = cpu_used(self.pid)[1]
         sent = time.monotonic()
-        os.write(self.fd, key_bytes(name, self.terminal.application_cursor))
+        for name in [names] if isinstance(names, str) else names:
+            self.send(key_bytes(name, self.terminal.application_cursor), sent)
         count, first, last = self.answer(sent, FIRST_BYTE_TIMEOUT)
-        after = self.terminal.cells
-        changed = {(r, c) for r in range(ROWS) for c in range(COLUMNS) if before[r][c] != after[r][c]}
-        written = self.terminal.written
-        return {"bytes": count, "first_ms": first, "last_ms": last,
-                "changed": len(changed), "written": len(written), "written_unchanged": len(written - changed)}
+        self.link = own_link
+        cpu_ms = (cpu_used(self.pid)[1] - cpu_before) / 1e6 if not self.closed else None
+        after = self.terminal.copy()
+        old, new = canonical(before.cells), canonical(after.cells)
+        changed = {(r, c) for r in range(ROWS) for c in range(COLUMNS) if old[r][c] != new[r][c]}
+        written = after.written
+        return {"bytes": count, "first_ms": first, "last_ms": last, "cpu_ms": cpu_ms,
+                "changed": len(changed), "written": len(written), "written_unchanged": len(written - changed),
+                "before": before, "after": after}
 
     def end(self):
         if not self.closed:
@@ -333,20 +276,22 @@ class Session:
         self.process.wait()
 
 
-def measure(argv, cwd, env, idle_seconds, keys):
-    """One run of one program: start, idle, keys, memory."""
-    session = Session(argv, cwd, env)
+def measure(argv, cwd, env, idle_seconds, keys, link=None, speed=None):
+    """One run of one program: start, idle, keys, memory. Each key is
+    (label, name or names typed as one burst, times[, link])."""
+    session = Session(argv, cwd, env, link, speed)
     result = {}
     try:
         count, _, last = session.answer(session.started, HARD_TIMEOUT)
-        result["startup"] = {"bytes": count, "settle_ms": last}
+        result["startup"] = {"bytes": count, "settle_ms": last, "after": session.terminal.copy()}
         if idle_seconds and not session.closed:
             result["idle"] = session.idle(idle_seconds)
         result["keys"] = {}
-        for label, name, times in keys:
-            if session.closed:
-                break
-            result["keys"].setdefault(label, []).extend(session.press(name) for _ in range(times))
+        for label, names, times, *key_link in keys:
+            for _ in range(times):
+                if session.closed:
+                    break
+                result["keys"].setdefault(label, []).append(session.press(names, *key_link))
         if not session.closed:
             result["VmHWM_kB"] = proc_status(session.pid)[0]
     finally:
@@ -354,23 +299,77 @@ def measure(argv, cwd, env, idle_seconds, keys):
     return result
 
 
-def prepare(root, work, menu):
-    """The demo directory (picture, names with colour codes) and one with the
-    same picture and 50 plain names."""
-    demo, plain = os.path.join(work, "demo"), os.path.join(work, "plain")
-    subprocess.run(["sh", os.path.join(root, "tools", "prepare-demo.sh"), demo, menu], check=True,
-                   stdout=subprocess.DEVNULL)
-    os.makedirs(plain)
-    shutil.copy(os.path.join(root, "demo", "ZELMENU1.ANS"), plain)
-    with open(os.path.join(plain, "MENU.ZEL"), "wb") as f:
+libc = ctypes.CDLL(None, use_errno=True)
+libc.ptrace.argtypes = [ctypes.c_long, ctypes.c_long, ctypes.c_void_p, ctypes.c_void_p]
+PTRACE_TRACEME, PTRACE_CONT, PTRACE_SETOPTIONS, PTRACE_O_TRACEEXIT, PTRACE_EVENT_EXIT = 0, 7, 0x4200, 0x40, 6
+
+
+def peak_memory_at_exit(argv):
+    """VmHWM in kB of a program that ends at once, read as it ends. Its rusage
+    would not do: it also counts the pages of the Python process it was forked from."""
+    process = subprocess.Popen(argv, stdout=subprocess.DEVNULL,
+                               preexec_fn=lambda: libc.ptrace(PTRACE_TRACEME, 0, None, None))
+    try:
+        _, status = os.waitpid(process.pid, 0)  # stopped at the exec
+        if not os.WIFSTOPPED(status):
+            raise RuntimeError("%s was not stopped at its start (status %#x)" % (argv[0], status))
+        libc.ptrace(PTRACE_SETOPTIONS, process.pid, None, ctypes.c_void_p(PTRACE_O_TRACEEXIT))
+        libc.ptrace(PTRACE_CONT, process.pid, None, None)
+        _, status = os.waitpid(process.pid, 0)
+        if not (os.WIFSTOPPED(status) and status >> 16 == PTRACE_EVENT_EXIT):
+            raise RuntimeError("%s was not stopped at its end (status %#x)" % (argv[0], status))
+        return proc_status(process.pid)[0]
+    finally:
+        libc.ptrace(PTRACE_CONT, process.pid, None, None)
+        process.wait()
+
+
+def plain_menu(path):
+    """MENU.ZEL of 50 plain names, each running `true`."""
+    with open(os.path.join(path, "MENU.ZEL"), "wb") as f:
         for n in range(1, 51):
             f.write(("%-80.80s%-80.80s%-80.80s" % ("Program number %d" % n, "true", "C:\\")).encode())
-    return demo, plain
+
+
+PICTURE_BYTES = 1 << 20
+
+
+def big_picture():
+    """A 1 MiB picture: the busy frame of bench_background_picture (every cell
+    of rows 1 to 21 placed and coloured on its own) drawn again and again."""
+    frame = bytearray(b"\x1b[0m\x1b[2J")
+    for row in range(1, 22):
+        frame += b"\x1b[%d;1H" % row
+        for column in range(1, 81):
+            frame += b"\x1b[%d;%dm" % (30 + (row + column) % 8, 40 + column % 8) + bytes([0xB0 + column % 3])
+    picture = bytearray()
+    while len(picture) + len(frame) + 5 <= PICTURE_BYTES:
+        picture += frame
+    return bytes(picture + b"\x1b[0m".ljust(PICTURE_BYTES - len(picture) - 1, b"\0") + b"\x1a")
+
+
+def prepare(root, work, menu):
+    """The folders the programs start in: demo (the demo's picture and names
+    with colour codes), plain (the same picture, 50 plain names running
+    `true`), bare (the plain names, no picture: a short first screen for the
+    slow line) and big (the plain names, a 1 MiB picture)."""
+    folders = {name: os.path.join(work, name) for name in ("demo", "plain", "bare", "big")}
+    subprocess.run(["sh", os.path.join(root, "tools", "prepare-demo.sh"), folders["demo"], menu], check=True,
+                   stdout=subprocess.DEVNULL)
+    for name in ("plain", "bare", "big"):
+        os.makedirs(folders[name])
+        plain_menu(folders[name])
+    shutil.copy(os.path.join(root, "demo", "ZELMENU1.ANS"), folders["plain"])
+    with open(os.path.join(folders["big"], "ZELMENU1.ANS"), "wb") as f:
+        f.write(big_picture())
+    return folders
 
 
 def environment():
-    env = {k: v for k, v in os.environ.items() if k not in ("COMSPEC", "COLORTERM", "TMUX", "LC_ALL", "STY")}
-    env.update(TERM="xterm-256color", LANG="C.UTF-8")
+    # Started with no option of the user's: no options file, no ZELMENU_OPTIONS.
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("COMSPEC", "COLORTERM", "TMUX", "LC_ALL", "STY", "ZELMENU_OPTIONS", "LD_PRELOAD")}
+    env.update(TERM="xterm-256color", LANG="C.UTF-8", XDG_CONFIG_HOME="/nonexistent/menu-bench")
     return env
 
 
@@ -379,93 +378,240 @@ def median(values):
     return statistics.median(values) if values else None
 
 
-def run_all(menu, runs, idle_seconds, root):
-    """Every program `runs` times, interleaved; the results per label."""
-    keys = [("Down-in-window", "Down", 15), ("Home", "Home", 1), ("PgDn", "PgDn", 1),
+# The line of a 9,600-baud serial console: 960 bytes a second each way.
+SERIAL_SPEED, SERIAL_BYTES_PER_SECOND = termios.B9600, 960
+FAR_DELAY = 0.05
+RIVALS = ("dialog", "whiptail")
+RUNS = ("Run", "Run-far")  # Enter runs an entry
+
+
+def list_keys(downs):
+    return [("Down-in-window", "Down", downs), ("Home", "Home", 1), ("PgDn", "PgDn", 1),
             ("Home-again", "Home", 1), ("End", "End", 1)]
-    echo_keys = [("Down-in-window", "Down", 15)]
+
+
+def floor_files(result, work, label):
+    """The fewest bytes of each change the program made, as files for
+    floor_terminal: its first screen, then each key's answer in turn. A run's
+    floor turns the list into the blank screen that the command is given, the
+    cursor at the top left and shown, no mouse reports, and that into the
+    screen after; a burst's is one answer, to its first byte."""
+    paths = []
+
+    def keep(data):
+        path = os.path.join(work, "%s-%d" % (label, len(paths)))
+        with open(path, "wb") as f:
+            f.write(data)
+        paths.append(path)
+        return data
+
+    result["startup"]["floor"] = keep(fewest_change(blank_terminal(), result["startup"].pop("after")))
+    for key, presses in result["keys"].items():
+        for press in presses:
+            before, after = press.pop("before"), press.pop("after")
+            press["floor"] = keep(fewest_run(before, after) if key in RUNS else fewest_change(before, after))
+    return paths
+
+
+def fewest_change(before, after):
+    shown = after.modes.get(25, True)
+    return fewest_bytes(before, after, (after.row, after.column) if shown else None)
+
+
+COMMAND_MODES = {25: True, 1: False, 1000: False, 1002: False, 1003: False, 1006: False}
+
+
+def fewest_run(before, after):
+    background = after.clears[0] if after.clears else None
+    command = blank_terminal(background, {**before.modes, **COMMAND_MODES})
+    to_command = fewest_bytes(before, command, (0, 0))
+    there = before.copy()
+    there.feed(to_command)
+    return to_command + fewest_change(there, after)
+
+
+def run_all(menu, runs, idle_seconds, root, quick=False):
+    """Every program `runs` times, interleaved, each run of the menu followed
+    by its floor's; the results per label (a floor's is "floor " and the
+    label), and the rivals measured."""
+    build = os.path.dirname(menu)
+    floor_program = os.path.join(build, "floor_terminal")
+    serial_line = os.path.join(build, "libserial_line.so")
+    for helper in (floor_program, serial_line):
+        if not os.path.exists(helper):
+            raise SystemExit("whole_program.py: no %s beside the menu" % helper)
+    downs = 4 if quick else 15
     env = environment()
+    serial_env = dict(env, LD_PRELOAD=serial_line)
+    burst = [("Down-10-at-960", ["Down"] * 10, 1)]
+    rivals = [] if quick else [r for r in RIVALS if shutil.which(r)]
     with tempfile.TemporaryDirectory(prefix="menu-bench-") as work:
-        demo, plain = prepare(root, work, menu)
+        folders = prepare(root, work, menu)
+        # label, argv, folder, idle seconds, keys, environment, on the slow line
         programs = [
-            ("echo-floor", ["sh", "-c", "stty raw -echo; echo ready; exec cat"], demo, idle_seconds, echo_keys),
-            ("start-floor", ["/bin/echo", "ready"], demo, 0, []),
-            ("menu", [menu], demo, idle_seconds, keys),
-            ("menu-plain", [menu], plain, 0, keys),
+            ("menu", [menu], folders["demo"], idle_seconds, list_keys(downs), env, False),
+            ("menu-plain", [menu], folders["plain"], 0,
+             list_keys(downs) + [("Run", "Enter", 1), ("Run-far", "Enter", 1, Link(delay=FAR_DELAY))], env, False),
+            ("menu-serial", [menu], folders["bare"], 0, burst, serial_env, True),
+            ("menu-big", [menu], folders["big"], 0, [("Run", "Enter", 1)], env, False),
         ]
-        results = {label: [] for label, *_ in programs}
-        for _ in range(runs):
-            for label, argv, cwd, idle, program_keys in programs:
-                results[label].append(measure(argv, cwd, env, idle, program_keys))
+        items = [a for n in range(1, 51) for a in (str(n), "Program number %d" % n)]
+        for rival in rivals:
+            argv = [rival, "--menu", "Pick a program", "25", "80", "17", *items]
+            programs.append((rival, argv, folders["bare"], idle_seconds, [("Down-in-window", "Down", downs)], env, False))
+            programs.append((rival + "-serial", argv, folders["bare"], 0, burst, serial_env, True))
+        results = {"floor memory": [], "rivals": {r: version(r) for r in rivals}}
+        for n in range(runs):
+            for label, argv, folder, idle, keys, program_env, slow in programs:
+                line = lambda: Link(bytes_per_second=SERIAL_BYTES_PER_SECOND) if slow else None
+                speed = SERIAL_SPEED if slow else None
+                result = measure(argv, folder, program_env, idle, keys, line(), speed)
+                results.setdefault(label, []).append(result)
+                if not label.startswith("menu"):
+                    continue
+                files = floor_files(result, work, "%s-%d" % (label, n))
+                floor = measure([floor_program, *files], folder, program_env, idle, keys, line(), speed)
+                results.setdefault("floor " + label, []).append(floor)
+            results["floor memory"].append(peak_memory_at_exit(["/bin/true"]))
     return results
 
 
-def table(results, idle_seconds):
-    """The Markdown rows and the figures that missed their targets."""
-    rows, missed = [], []
+def version(program):
+    done = subprocess.run([program, "--version"], capture_output=True, text=True, check=False)
+    words = (done.stdout + done.stderr).split()
+    return words[-1] if words else "?"
 
-    # timed: a figure of time or memory, which a busy or slow machine may miss.
-    def row(what, measured, floor, target, ok, timed=True):
-        rows.append("| %s | %s | %s | %s | %s |" % (what, measured, floor, target, "yes" if ok else "**no**"))
-        if not ok:
-            missed.append((what, timed))
+
+def table(results, idle_seconds):
+    """The Markdown rows and the figures that missed their targets, as
+    (what, whether a figure of time or memory)."""
+    rows, missed = [], []
+    rivals = results["rivals"]
+
+    def runs_of(label):
+        return results.get(label, [])
 
     def startup(label, field):
-        return median(r["startup"][field] for r in results[label])
+        return median(r["startup"][field] if field != "floor" else len(r["startup"]["floor"]) for r in runs_of(label))
 
     def per_key(label, key, field):
         """The median over the runs of each run's median."""
-        return median(median(p[field] for p in r["keys"].get(key, [])) for r in results[label])
+        value = (lambda p: len(p["floor"])) if field == "floor" else (lambda p: p[field])
+        return median(median(value(p) for p in r["keys"].get(key, [])) for r in runs_of(label))
 
-    start_floor = startup("start-floor", "settle_ms")
-    settle = startup("menu", "settle_ms")
-    row("first screen settled (demo: picture, coloured names), ms",
-        "%.2f (%d bytes)" % (settle, startup("menu", "bytes")), "%.2f (/bin/echo)" % start_floor,
-        "floor + 1.5", settle <= start_floor + 1.5)
+    def row(what, measured, floor, how, target, ok, timed=True, rival=None, shown=None):
+        """One row: `rival` gives a rival's figure as text from its label, or None."""
+        r = measured / floor if measured is not None and floor else None
+        beside = [rival(name) if rival and name in rivals else "-" for name in RIVALS]
+        rows.append("| %s | %s | %s | %s | %s | %s | %s |" % (
+            what, shown or number(measured), "%s (%s)" % (number(floor), how), "-" if r is None else "%.2f" % r,
+            " | ".join(b or "-" for b in beside), target, "-" if ok is None else "yes" if ok else "**no**"))
+        if ok is False:
+            missed.append((what, timed))
 
-    echo_last = per_key("echo-floor", "Down-in-window", "last_ms")
-    down_bytes = per_key("menu-plain", "Down-in-window", "bytes")
-    down_last = per_key("menu-plain", "Down-in-window", "last_ms")
-    row("Down inside the window, plain names: bytes", "%d" % down_bytes, "-", "about 110 at most", down_bytes <= 115,
-        timed=False)
-    row("Down inside the window, plain names: last byte, ms", "%.3f" % down_last, "%.3f (echo)" % echo_last,
-        "floor + 0.15", down_last <= echo_last + 0.15)
-    coloured_last = per_key("menu", "Down-in-window", "last_ms")
-    row("Down inside the window, demo names with colour codes: bytes / last byte ms",
-        "%d / %.3f" % (per_key("menu", "Down-in-window", "bytes"), coloured_last), "%.3f (echo)" % echo_last,
-        "floor + 0.15 (latency)", coloured_last <= echo_last + 0.15)
+    def at_most(measured, limit):
+        return None if measured is None or limit is None else measured <= limit
+
+    floor = "floor_terminal"
+    settle, settle_floor = startup("menu", "settle_ms"), startup("floor menu", "settle_ms")
+    row("first screen settled (demo: picture, coloured names), ms", settle, settle_floor,
+        "%s writing the fewest bytes of that screen" % floor, "floor + 1.5", at_most(settle, settle_floor + 1.5),
+        rival=lambda n: number(startup(n, "settle_ms")))
+    row("first screen (demo), bytes", startup("menu", "bytes"), startup("menu", "floor"), "fewest bytes", "-", None,
+        rival=lambda n: number(startup(n, "bytes")))
+
+    for label, names in (("menu-plain", "plain names"), ("menu", "demo names with colour codes")):
+        down, down_floor = per_key(label, "Down-in-window", "bytes"), per_key(label, "Down-in-window", "floor")
+        plain = label == "menu-plain"
+        row("Down inside the window, %s: bytes" % names, down, down_floor, "fewest bytes",
+            "at most 1.05 times the floor" if plain else "-",
+            at_most(down, 1.05 * down_floor) if plain else None, timed=False,
+            rival=(lambda n: number(per_key(n, "Down-in-window", "bytes"))) if plain else None)
+        last, last_floor = per_key(label, "Down-in-window", "last_ms"), per_key("floor " + label, "Down-in-window",
+                                                                                "last_ms")
+        row("Down inside the window, %s: last byte, ms" % names, last, last_floor,
+            "%s answering with those bytes" % floor, "floor + 0.15", at_most(last, last_floor + 0.15),
+            rival=(lambda n: number(per_key(n, "Down-in-window", "last_ms"))) if plain else None)
 
     for label in ("menu", "menu-plain"):
         for key in ("PgDn", "End"):
-            presses = [p for r in results[label] for p in r["keys"].get(key, [])]
+            presses = [p for r in runs_of(label) for p in r["keys"].get(key, [])]
+            if not presses:
+                continue
             changed = median(p["changed"] for p in presses)
             written = median(p["written"] for p in presses)
             extra = max(p["written_unchanged"] for p in presses)
             # Rewriting a few unchanged cells in place of a cursor move is allowed:
             # it is shorter. Anything more would be cells sent that did not change.
-            row("%s (%s): cells changed / written / written unchanged; bytes; last byte ms" % (key, label),
-                "%d / %d / %d; %d; %.3f" % (changed, written, extra, per_key(label, key, "bytes"),
-                                           per_key(label, key, "last_ms")),
-                "-", "only the cells that change", extra <= max(4, changed // 10), timed=False)
+            row("%s (%s): bytes; cells changed / written / written unchanged; last byte ms" % (key, label),
+                per_key(label, key, "bytes"), per_key(label, key, "floor"), "fewest bytes",
+                "only the cells that change", extra <= max(4, changed // 10), timed=False,
+                shown="%s; %d / %d / %d; %s" % (number(per_key(label, key, "bytes")), changed, written, extra,
+                                               number(per_key(label, key, "last_ms"))))
 
-    idle = [r["idle"] for r in results["menu"] if "idle" in r]
-    echo_idle = [r["idle"] for r in results["echo-floor"] if "idle" in r]
-    if idle:
-        cpu = max(i["cpu_pct"] for i in idle)
-        row("idle %g s on the first screen: CPU %% (ticks, highest run; schedstat median)" % idle_seconds,
-            "%.1f; %.4f" % (cpu, median(i["cpu_pct_sched"] for i in idle)), "-", "0.0", cpu == 0.0)
-        wakeups_max = max(i["wakeups_per_s"] for i in idle)
-        row("idle %g s: wake-ups per second (median, highest); bytes sent" % idle_seconds,
-            "%.1f, %.1f; %d" % (median(i["wakeups_per_s"] for i in idle), wakeups_max, max(i["bytes"] for i in idle)),
-            "%.1f (echo)" % median(i["wakeups_per_s"] for i in echo_idle), "under 1", wakeups_max < 1.0)
+    run_bytes, run_floor = per_key("menu-plain", "Run", "bytes"), per_key("menu-plain", "Run", "floor")
+    row("run of an entry (`true`, plain names): bytes", run_bytes, run_floor,
+        "fewest bytes: the blank screen the command gets, then the list", "at most 1.1 times the floor",
+        at_most(run_bytes, 1.1 * run_floor), timed=False)
+    run_last, run_last_floor = per_key("menu-plain", "Run", "last_ms"), per_key("floor menu-plain", "Run", "last_ms")
+    row("run of an entry: Enter to the last byte, ms", run_last, run_last_floor,
+        "%s answering with those bytes" % floor, "-", None)
+    far, far_floor = per_key("menu-plain", "Run-far", "last_ms"), per_key("floor menu-plain", "Run-far", "last_ms")
+    row("run of an entry, %d ms each way: Enter to the last byte, ms" % (FAR_DELAY * 1000), far, far_floor,
+        "the same, %d ms each way" % (FAR_DELAY * 1000), "at most 1.1 times the floor",
+        at_most(far, 1.1 * far_floor if far_floor else None))
 
-    hwm = max(r["VmHWM_kB"] for r in results["menu"])
-    row("peak memory VmHWM, kB (highest run, after the keys)", "%d" % hwm,
-        "%d (echo: cat)" % median(r["VmHWM_kB"] for r in results["echo-floor"]), "under 3072", hwm < 3072)
+    key = "Down-10-at-960"
+    burst, burst_floor = per_key("menu-serial", key, "bytes"), per_key("menu-serial", key, "floor")
+    row("10 Downs typed at 960 B/s (9,600 baud), plain names: bytes", burst, burst_floor,
+        "fewest bytes from the screen before to the screen after", "at most 1.5 times the floor",
+        at_most(burst, 1.5 * burst_floor), timed=False, rival=lambda n: number(per_key(n + "-serial", key, "bytes")))
+    burst_last, burst_last_floor = per_key("menu-serial", key, "last_ms"), per_key("floor menu-serial", key, "last_ms")
+    row("10 Downs at 960 B/s: first key to the last byte, ms", burst_last, burst_last_floor,
+        "%s answering the first key with those bytes" % floor, "at most 1.5 times the floor",
+        at_most(burst_last, 1.5 * burst_last_floor if burst_last_floor else None),
+        rival=lambda n: number(per_key(n + "-serial", key, "last_ms")))
 
-    head = ["| What | Measured (median of %d runs) | Floor, same runs | Target | Met |" % len(results["menu"]),
-            "|---|---|---|---|---|"]
+    def idles(label):
+        return [r["idle"] for r in runs_of(label) if "idle" in r]
+
+    if idles("menu"):
+        cpu = max(i["cpu_pct"] for i in idles("menu"))
+        row("idle %g s on the first screen: CPU %% (ticks, highest run)" % idle_seconds, cpu,
+            max(i["cpu_pct"] for i in idles("floor menu")), "%s waiting in raw mode" % floor, "0.0", cpu == 0.0,
+            rival=lambda n: number(max(i["cpu_pct"] for i in idles(n))))
+        wakeups = max(i["wakeups_per_s"] for i in idles("menu"))
+        row("idle %g s: wake-ups per second (highest run); bytes sent" % idle_seconds, wakeups,
+            max(i["wakeups_per_s"] for i in idles("floor menu")), "the same", "under 1", wakeups < 1.0,
+            shown="%s; %d" % (number(wakeups), max(i["bytes"] for i in idles("menu"))),
+            rival=lambda n: number(max(i["wakeups_per_s"] for i in idles(n))))
+
+    hwm = max(r["VmHWM_kB"] for r in runs_of("menu"))
+    row("peak memory VmHWM, kB (highest run, after the keys)", hwm, median(results["floor memory"]),
+        "/bin/true, read as it ends", "under 3072", hwm < 3072,
+        rival=lambda n: number(max(r["VmHWM_kB"] for r in runs_of(n) if "VmHWM_kB" in r)))
+
+    big, big_floor = startup("menu-big", "settle_ms"), startup("floor menu-big", "settle_ms")
+    row("first screen with a 1 MiB picture (plain names), ms", big, big_floor,
+        "%s writing the fewest bytes of that screen" % floor, "-", None)
+    big_run, big_run_floor = per_key("menu-big", "Run", "last_ms"), per_key("floor menu-big", "Run", "last_ms")
+    row("run of an entry with that picture: Enter to the last byte, ms; the menu's CPU ms", big_run, big_run_floor,
+        "%s answering with the fewest bytes" % floor, "-", None,
+        shown="%s; %s" % (number(big_run), number(per_key("menu-big", "Run", "cpu_ms"))))
+
+    head = ["| What | Menu (median of %d runs) | Floor, same runs | Ratio | %s | Target | Met |" % (
+        len(runs_of("menu")), " | ".join("%s %s" % (r, rivals[r]) if r in rivals else "%s (not measured)" % r
+                                          for r in RIVALS)),
+        "|---|---|---|---|%s---|---|" % ("---|" * len(RIVALS))]
     return head + rows, missed
+
+
+def number(value):
+    if value is None:
+        return "-"
+    if isinstance(value, int) or float(value).is_integer() and abs(value) >= 10:
+        return "%d" % value
+    return "%.3g" % value if abs(value) < 100 else "%.0f" % value
 
 
 def main():
@@ -473,9 +619,10 @@ def main():
     parser.add_argument("menu", help="the menu binary")
     parser.add_argument("--runs", type=int, default=5, help="interleaved runs of every program (default 5)")
     parser.add_argument("--idle", type=float, default=10, help="idle seconds on the first screen (default 10)")
+    parser.add_argument("--quick", action="store_true", help="fewer keys, no rivals")
     args = parser.parse_args()
-    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    results = run_all(os.path.abspath(args.menu), args.runs, args.idle, root)
+    root = os.path.dirname(HERE)
+    results = run_all(os.path.abspath(args.menu), args.runs, args.idle, root, args.quick)
     rows, missed = table(results, args.idle)
     print("\n".join(rows))
     if missed:

@@ -15,6 +15,9 @@ test="pkg-config libgtest-dev libvterm-dev tmux util-linux python3 dpkg-dev man-
 vm="qemu-system-x86 busybox-static"
 package="dpkg-dev"
 bench="libbenchmark-dev python3"
+# Measured beside the menu where installed (bench/run.py says when they are
+# not): installed with the bench part as root, never a failure otherwise.
+bench_beside="dialog whiptail"
 fuzz="clang libclang-rt-14-dev"
 # The real terminal emulators of tests/terminals, the X server they draw on, the
 # key sender, the screenshots, GNOME Terminal's D-Bus and settings, software OpenGL
@@ -23,6 +26,7 @@ terminals="xterm rxvt-unicode stterm mlterm kitty alacritty gnome-terminal konso
  xvfb xdotool x11-apps dbus-daemon libglib2.0-bin dconf-service libgl1-mesa-dri fonts-dejavu-core"
 
 need=""
+wish=""
 kernel=no
 for part in "$@"; do
     case $part in
@@ -30,7 +34,7 @@ for part in "$@"; do
     test) need="$need $test" ;;
     vm) need="$need $vm"; kernel=yes ;;
     package) need="$need $package" ;;
-    bench) need="$need $bench" ;;
+    bench) need="$need $bench"; wish="$wish $bench_beside" ;;
     fuzz) need="$need $fuzz" ;;
     terminals) need="$need $terminals" ;;
     *) echo "ensure-packages.sh: no such part: $part (build, test, vm, package, bench, fuzz, terminals)" >&2; exit 2 ;;
@@ -42,18 +46,27 @@ done
 kernels=/var/cache/zelmenu/kernel
 have_kernel() { [ $kernel = no ] || ls "$kernels"/boot/vmlinuz-6.1* >/dev/null 2>&1; }
 
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=""
 for p in $need; do
     case " $missing " in *" $p "*) continue ;; esac
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+    installed "$p" || missing="$missing $p"
 done
-[ -z "$missing" ] && have_kernel && exit 0
+wished=""
+for p in $wish; do
+    case " $missing $wished " in *" $p "*) continue ;; esac
+    installed "$p" || wished="$wished $p"
+done
 if [ "$(id -u)" -ne 0 ]; then
+    [ -n "$wished" ] && echo "not installed, so not measured beside the menu:$wished" >&2
+    [ -z "$missing" ] && have_kernel && exit 0
     [ -n "$missing" ] && echo "missing Debian packages:$missing" >&2 &&
         echo "install them with: sudo apt-get install$missing" >&2
     have_kernel || echo "missing the kernel for the Linux console test: run $0 vm as root once" >&2
     exit 1
 fi
+missing="$missing$wished"
+[ -z "$missing" ] && have_kernel && exit 0
 export DEBIAN_FRONTEND=noninteractive
 if [ -n "$missing" ]; then
     echo "installing:$missing"
