@@ -78,15 +78,19 @@ def sgr_value(attribute, value):
     return "%s;2;%s" % (base, ";".join(map(str, value))) if len(value) == 3 else "%s;5;%d" % (base, value[0])
 
 
+# An attribute a cell does not care about (a blank's foreground); None is the terminal's default colour.
+ANY = "any"
+
+
 def colour_change(pen, needed):
-    """The shortest SGR that makes the pen give `needed` (None: any), and the pen after it."""
-    if all(n is None or n == p for p, n in zip(pen, needed)):
+    """The shortest SGR that makes the pen give `needed`, and the pen after it."""
+    if all(n is ANY or n == p for p, n in zip(pen, needed)):
         return "", pen
-    delta = [sgr_value(i, n) for i, (p, n) in enumerate(zip(pen, needed)) if n is not None and n != p]
-    changed = tuple(p if n is None else n for p, n in zip(pen, needed))
+    delta = [sgr_value(i, n) for i, (p, n) in enumerate(zip(pen, needed)) if n is not ANY and n != p]
+    changed = tuple(p if n is ANY else n for p, n in zip(pen, needed))
     default = (None, None, False)
-    after_reset = tuple(d if n is None else n for d, n in zip(default, needed))
-    reset = [sgr_value(i, n) for i, (d, n) in enumerate(zip(default, needed)) if n is not None and n != d]
+    after_reset = tuple(d if n is ANY else n for d, n in zip(default, needed))
+    reset = [sgr_value(i, n) for i, (d, n) in enumerate(zip(default, needed)) if n is not ANY and n != d]
     by_delta = "\x1b[%sm" % ";".join(delta)
     by_reset = "\x1b[%sm" % ";".join([""] + reset) if reset else "\x1b[m"
     return (by_delta, changed) if len(by_delta) <= len(by_reset) else (by_reset, after_reset)
@@ -94,7 +98,7 @@ def colour_change(pen, needed):
 
 def needs(cell):
     """What of the pen a cell needs: a blank only its background."""
-    return (None, cell[2], None) if cell[0] == " " else (cell[1], cell[2], cell[3])
+    return (ANY, cell[2], ANY) if cell[0] == " " else (cell[1], cell[2], cell[3])
 
 
 class Pen:
@@ -141,7 +145,7 @@ def stretch_text(pen, target, row, start, end):
             # An erase leaves the cursor where it is: a run inside the stretch is
             # also moved across.
             reaches_end = all(target[row][c] == target[row][column] for c in range(column, COLUMNS))
-            colours, after = colour_change(pen.attributes, (None, target[row][column][2], None))
+            colours, after = colour_change(pen.attributes, (ANY, target[row][column][2], ANY))
             erase = "\x1b[K" if reaches_end else "\x1b[%sX" % number(run)
             skip = "" if column + run == end else cursor_moves(row, column, False, row, column + run)
             as_characters = write_cells(pen.copy(), target, row, column, column + run)
@@ -170,7 +174,7 @@ def stretches(shown, target):
             # Written over, a gap in the colours of the change before it costs its
             # characters; moving across it, "\x1b[C" and digits.
             pen = needs(target[row][end])
-            same_colours = all(n is None or n == p for c in gap for n, p in zip(needs(target[row][c]), pen))
+            same_colours = all(n is ANY or n == p for c in gap for n, p in zip(needs(target[row][c]), pen))
             rewrite = sum(len(target[row][c][0].encode()) for c in gap)
             if not gap or same_colours and rewrite < len("\x1b[%sC" % number(len(gap))):
                 end = column
@@ -227,7 +231,7 @@ def fewest_bytes(before, after, cursor=None):
     backgrounds = [cell[2] for row in target for cell in row if cell[0] == " "]
     if backgrounds:
         background = max(set(backgrounds), key=backgrounds.count)
-        colours, attributes = colour_change(pen.attributes, (None, background, None))
+        colours, attributes = colour_change(pen.attributes, (ANY, background, ANY))
         cleared = Pen(pen.row, pen.column, pen.wrap_pending, attributes)
         blank = [[blank_cell(background)] * COLUMNS for _ in range(ROWS)]
         text, after_pen = best_drawing(cleared, blank, target)

@@ -10,9 +10,11 @@ and idle seconds (default 10). Exits 1 when a target is missed; the tables
 are written all the same, with the miss marked.
 
 --quick: every benchmark once and briefly, one whole-program run of 0.5 s
-idle, bench/README.md left alone; exits 1 only when a benchmark fails or a
-target that holds on any machine is missed (bytes and ratios, not times or
-memory): what the tests run, so that no benchmark stops building or working.
+idle with fewer keys, its programs side by side and without dialog and
+whiptail, bench/README.md left alone; exits 1 only when a benchmark fails or
+a target that holds on any machine is missed (bytes and ratios that no timing
+changes, not times or memory): what the tests run, so that no benchmark stops
+building or working.
 """
 import datetime
 import glob
@@ -125,9 +127,13 @@ def main():
         micro, micro_missed = micro_benchmarks(build, work, 0.01 if quick else 0.5)
     print("\n".join(micro))
     print("whole program: %d interleaved runs, %g s idle ..." % (runs, idle), flush=True)
-    whole, whole_missed = whole_program.table(
-        whole_program.run_all(menu, runs, idle, os.path.dirname(HERE)), idle)
+    results = whole_program.run_all(menu, runs, idle, os.path.dirname(HERE), quick)
+    whole, whole_missed = whole_program.table(results, idle)
     print("\n".join(whole))
+    missing = whole_program.rivals_missing(results)
+    if missing:
+        print(missing)
+        whole += ["", missing[0].upper() + missing[1:] + "."]
 
     missed = micro_missed + whole_missed
     if quick:

@@ -4,12 +4,12 @@
  * stop bit around the eight), and answers TIOCOUTQ with the bytes that have
  * not left yet, as a serial port's driver does. A pseudo-terminal takes
  * everything at once and tells 0; the measurer reads at once too, and lets the
- * bytes reach its terminal at the same speed. The program's own commands run
- * without it. */
+ * bytes reach its terminal at the same speed. It stays in the environment, so
+ * that it reaches the program through setsid; a command the program starts
+ * keeps a queue of its own. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdarg.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -38,7 +38,6 @@ static int bits_per_second(speed_t speed) {
 }
 
 __attribute__((constructor)) static void find_line(void) {
-    unsetenv("LD_PRELOAD");
     struct stat terminal;
     struct termios settings;
     if (fstat(STDOUT_FILENO, &terminal) != 0 || !S_ISCHR(terminal.st_mode) ||
