@@ -70,7 +70,8 @@ fuzz: fuzz-build
 	$(FUZZ_BUILD)/fuzz_$(FUZZ_TARGET) -max_total_time=$(FUZZ_SECONDS) -artifact_prefix=$(CURDIR)/fuzz/findings/$(FUZZ_TARGET)/ \
 		$(CURDIR)/$(FUZZ_BUILD)/corpus/$(FUZZ_TARGET) $(CURDIR)/fuzz/corpus/$(FUZZ_TARGET)
 
-# Every benchmark; the figures go into the table of bench/README.md.
+# Every benchmark; the figures go into the tables of bench/README.md, beside
+# their floors and dialog's and whiptail's (installed as root, where missing).
 # QUICK=1: each once and briefly, the README left alone (as the tests run it).
 bench:
 	@$(ENSURE) build bench

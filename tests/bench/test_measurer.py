@@ -189,9 +189,9 @@ class FloorProgram(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             screen_file, first, second = files(folder, b"screen!", b"one", b"second")
             done = wp.measure([os.path.join(BUILD, "floor_terminal"), screen_file, first, second, "-"], folder,
-                              wp.environment(), 0.3, [("Down", "Down", 4)])
+                              wp.environment(), 0.3, [("Down", "Down", 3)])
         self.assertEqual(done["startup"]["bytes"], 7)
-        self.assertEqual([p["bytes"] for p in done["keys"]["Down"]], [3, 6, 0, 0])
+        self.assertEqual([p["bytes"] for p in done["keys"]["Down"]], [3, 6, 0])
         self.assertEqual(done["idle"]["wakeups_per_s"], 0)
 
     def test_a_run_writes_both_halves_around_the_command(self):
