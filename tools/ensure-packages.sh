@@ -65,12 +65,16 @@ if [ "$(id -u)" -ne 0 ]; then
     have_kernel || echo "missing the kernel for the Linux console test: run $0 vm as root once" >&2
     exit 1
 fi
-missing="$missing$wished"
-[ -z "$missing" ] && have_kernel && exit 0
+[ -z "$missing$wished" ] && have_kernel && exit 0
 export DEBIAN_FRONTEND=noninteractive
+install() { apt-get install -y -q "$@" >/dev/null 2>&1 || { apt-get update -q >/dev/null && apt-get install -y -q "$@" >/dev/null; }; }
 if [ -n "$missing" ]; then
     echo "installing:$missing"
-    apt-get install -y -q $missing >/dev/null 2>&1 || { apt-get update -q >/dev/null && apt-get install -y -q $missing >/dev/null; }
+    install $missing
+fi
+if [ -n "$wished" ]; then
+    echo "installing:$wished"
+    install $wished || echo "could not install, so not measured beside the menu:$wished" >&2
 fi
 if ! have_kernel; then
     # linux-image-amd64 only depends on the versioned package that holds the kernel.
