@@ -74,7 +74,7 @@ fuzz: fuzz-build
 # their floors and dialog's and whiptail's (installed as root, where missing).
 # QUICK=1: each once and briefly, the README left alone (as the tests run it).
 bench:
-	@$(ENSURE) build bench
+	@$(ENSURE) build bench peers
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DMENU_BENCH=ON >/dev/null
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 	python3 bench/run.py $(if $(QUICK),--quick) $(BENCH_BUILD)

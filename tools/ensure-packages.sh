@@ -16,8 +16,9 @@ vm="qemu-system-x86 busybox-static"
 package="dpkg-dev"
 bench="libbenchmark-dev python3"
 # Measured beside the menu where installed (bench/run.py says when they are
-# not): installed with the bench part as root, never a failure otherwise.
-bench_beside="dialog whiptail"
+# not): installed for `make bench` alone (the peers part) as root, never a
+# failure otherwise.
+peers="dialog whiptail"
 fuzz="clang libclang-rt-14-dev"
 # The real terminal emulators of tests/terminals, the X server they draw on, the
 # key sender, the screenshots, GNOME Terminal's D-Bus and settings, software OpenGL
@@ -34,10 +35,11 @@ for part in "$@"; do
     test) need="$need $test" ;;
     vm) need="$need $vm"; kernel=yes ;;
     package) need="$need $package" ;;
-    bench) need="$need $bench"; wish="$wish $bench_beside" ;;
+    bench) need="$need $bench" ;;
+    peers) wish="$wish $peers" ;;
     fuzz) need="$need $fuzz" ;;
     terminals) need="$need $terminals" ;;
-    *) echo "ensure-packages.sh: no such part: $part (build, test, vm, package, bench, fuzz, terminals)" >&2; exit 2 ;;
+    *) echo "ensure-packages.sh: no such part: $part (build, test, vm, package, bench, peers, fuzz, terminals)" >&2; exit 2 ;;
     esac
 done
 
