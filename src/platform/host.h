@@ -3,6 +3,7 @@
 // put a scripted keyboard, a virtual clock and a capturing terminal here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,6 +28,11 @@ public:
     // True once after something outside the program changed what the terminal
     // shows (the program was stopped and continued, say): everything is sent again.
     virtual bool TakeRepaintRequest() { return false; }
+    // Bytes written that the terminal has not taken yet: what waits in a slow
+    // line's output queue. 0 when it has taken them all, or cannot tell.
+    virtual size_t UnsentBytes() { return 0; }
+    // The line's speed, for how long those bytes take; 0 when not known.
+    virtual int BitsPerSecond() { return 0; }
 };
 
 class Input {

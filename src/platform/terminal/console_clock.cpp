@@ -44,15 +44,18 @@ float RandomUnit() {
     return static_cast<float>(state >> 40) / static_cast<float>(1 << 24);
 }
 
+// The reader found nothing before it came here: the input is looked at after
+// each wake, and the screen sent before each sleep.
 void WaitForKey(float untilSeconds) {
     const float start = SecondsSinceMidnight();
     for (;;) {
-        FlushScreen();
-        GatherInput();
         if (!Console().inputs.empty()) return;
         const float now = SecondsSinceMidnight();
         if (WaitIsOver(start, untilSeconds, now)) return;
-        CurrentHost().input->WaitForInput(Shorter(MsUntilClockMatters(untilSeconds, now), MsUntilDecision()));
+        const int64_t frameMs = FlushBeforeKeyWait();
+        CurrentHost().input->WaitForInput(
+            Shorter(Shorter(MsUntilClockMatters(untilSeconds, now), MsUntilDecision()), frameMs));
+        GatherInput();
     }
 }
 

@@ -4,6 +4,7 @@
 // ResetConsole assigns it afresh, so a field added here is reset with the rest.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -30,6 +31,11 @@ struct ConsoleState {
     bool cursorKept = false;   // shown at every wait (--cursor)
     bool sizeKnown = false;
     TerminalSize lastSize;
+    bool repaintRequested = false;  // taken from the terminal, for the next flush
+    // A wait's flush held back while the terminal had not taken the last frame:
+    // what it had not taken at the last look, and how long the wait slept then.
+    size_t unsentAtLastLook = 0;
+    int64_t lastLookWaitMs = 0;
     bool noticeShown = false;  // the terminal is too small and shows the notice
     bool pendingAtNotice = false;  // the decoder's undecided bytes came while it stood
     bool mouseAllowed = true;

@@ -7,13 +7,8 @@
 #include "platform/terminal/console_state.h"
 #include "platform/terminal/key_codes.h"
 #include "platform/terminal/key_queue.h"
-#include "platform/terminal/screen_flush.h"
 
-std::string ReadKey() {
-    std::string key = TakeKey();
-    if (key.empty()) FlushScreen();  // about to be waited on
-    return key;
-}
+std::string ReadKey() { return TakeKey(); }
 
 bool TakeBreakKey() {
     GatherInput();  // the notice's rule applied, as at every read
@@ -25,19 +20,9 @@ bool TakeBreakKey() {
     return true;
 }
 
-namespace {
+ConsoleEvent ReadInput() { return TakeInputEvent({}); }
 
-ConsoleEvent ReadInputFor(InputReader reader) {
-    ConsoleEvent input = TakeInputEvent(reader);
-    if (input.key.empty() && !input.mouse) FlushScreen();
-    return input;
-}
-
-}  // namespace
-
-ConsoleEvent ReadInput() { return ReadInputFor({}); }
-
-ConsoleEvent ReadListInput() { return ReadInputFor(InputReader{.escapeAtNotice = true}); }
+ConsoleEvent ReadListInput() { return TakeInputEvent(InputReader{.escapeAtNotice = true}); }
 
 void ReportMouse(bool on) {
     ConsoleState& console = Console();

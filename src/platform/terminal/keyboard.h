@@ -7,6 +7,8 @@
 #include "platform/terminal/console_event.h"
 
 // Never waits: "" when no key is waiting, one character, or character 0 and a scan code.
+// The reads send nothing to the terminal; the wait that follows an empty one
+// does (WaitForKey).
 std::string ReadKey();
 // Whether Ctrl+C has been typed (Ctrl+Break on DOS): that key is taken, the
 // other keys stay waiting. Never waits.

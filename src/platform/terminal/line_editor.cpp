@@ -22,8 +22,8 @@ std::string NextLineKey() {
     for (;;) {
         std::string key = TakeKey(InputReader{.foreignCharacters = true});
         if (!key.empty()) return key;
-        FlushScreen();
-        CurrentHost().input->WaitForInput(MsUntilDecision());
+        const int64_t frameMs = FlushBeforeKeyWait();
+        CurrentHost().input->WaitForInput(Shorter(MsUntilDecision(), frameMs));
     }
 }
 

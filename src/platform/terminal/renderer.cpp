@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -35,7 +36,7 @@ std::string_view Glyph(uint8_t code, const RenderOptions& options) {
 // Whether the terminal shows the two alike: a blank's foreground and blink do not show.
 bool SameLook(const Cell& a, const Cell& b, const RenderOptions& options) {
     if (a == b) return true;
-    if (Glyph(a.character, options) != Glyph(b.character, options)) return false;
+    if (a.character != b.character && Glyph(a.character, options) != Glyph(b.character, options)) return false;
     if (IsBlank(a.character)) return a.attribute.background == b.attribute.background;
     return a.attribute == b.attribute;
 }
@@ -45,12 +46,34 @@ struct Stretch {
     int row, from, to;
 };
 
-// One render's view of the terminal, with the bytes that got it there.
+// A cell of the shadow as it was before a trial painted it.
+struct CellBefore {
+    int row, column;
+    Cell shown;
+    bool known;
+};
+
+// What a trial changes of the shadow besides its cells.
+struct ShadowBefore {
+    int cursorRow, cursorColumn;
+    std::optional<Attribute> pen;
+    std::optional<bool> cursorVisible;
+};
+
+// One render's view of the terminal, with the bytes that got it there. It
+// paints on the shadow it is given, the shown screen itself: no copy of it.
+// A trial notes the cells it paints in `undo`, so that they can be put back.
 struct Painter {
-    ShownScreen state;
+    ShownScreen& state;
     const ScreenModel* screen;
     const RenderOptions* options;
     std::string out;
+    std::vector<CellBefore>* undo = nullptr;
+
+    void Note(int row, int column) {
+        if (undo != nullptr)
+            undo->push_back({row, column, state.shown[row - 1][column - 1], state.known[row - 1][column - 1]});
+    }
 
     void SetPen(const Cell& cell) {
         // Most cells are drawn in the pen in force: those cost no call.
@@ -81,6 +104,7 @@ struct Painter {
     }
 
     void MoveTo(int row, int column) {
+        if (state.cursorRow == row && state.cursorColumn == column) return;  // most cells: the next one
         const CursorMove move = CheapestMove(state.cursorRow, state.cursorColumn, row, column,
                                              [this, row, column] { return RewriteCost(row, column); });
         out += move.rewrite ? Rewrite(row, column) : move.bytes;
@@ -97,6 +121,7 @@ struct Painter {
         if (lastCell) out += AUTOWRAP_OFF;
         out += Glyph(cell.character, *options);
         if (lastCell) out += AUTOWRAP_ON;
+        Note(row, column);
         ShowWritten(state, row, column, cell);
     }
 
@@ -168,22 +193,28 @@ struct Painter {
         SetPen(screen->cells[row - 1][column - 1]);
         out += EraseCharacters(count);
         for (int c = column; c < column + count; ++c) {
+            Note(row, c);
             state.shown[row - 1][c - 1] = Cell{' ', *state.pen};
             state.known[row - 1][c - 1] = true;
         }
     }
 
     // The cells to draw, in stretches side by side on a row, from the top.
-    std::vector<Stretch> Stretches() const {
+    // Between renders every known cell shows its model cell: when nothing but
+    // cells changed (onlyTouched), only the touched ones can differ.
+    std::vector<Stretch> Stretches(bool onlyTouched) const {
         std::vector<Stretch> stretches;
-        for (int row = 1; row <= SCREEN_ROWS; ++row)
+        for (int row = 1; row <= SCREEN_ROWS; ++row) {
+            const bool* touched = screen->touched[row - 1];
+            if (onlyTouched && std::memchr(touched, true, SCREEN_COLUMNS) == nullptr) continue;
             for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
-                if (!NeedsDrawing(row, column)) continue;
+                if ((onlyTouched && !touched[column - 1]) || !NeedsDrawing(row, column)) continue;
                 if (!stretches.empty() && stretches.back().row == row && stretches.back().to == column - 1)
                     stretches.back().to = column;
                 else
                     stretches.push_back({row, column, column});
             }
+        }
         return stretches;
     }
 
@@ -240,10 +271,24 @@ Attribute CommonestBackground(const ScreenModel& screen, int fromRow, int toRow)
 // Between renders every known cell shows its model cell, so with no change
 // marks at all there is nothing to compare.
 bool AnyTouched(const ScreenModel& screen) {
-    for (const auto& row : screen.touched)
-        for (bool touched : row)
-            if (touched) return true;
-    return false;
+    return std::memchr(screen.touched, true, sizeof screen.touched) != nullptr;
+}
+
+ShadowBefore Before(const ShownScreen& shown) {
+    return {shown.cursorRow, shown.cursorColumn, shown.pen, shown.cursorVisible};
+}
+
+// The shadow as it was before a trial: its cells, newest first, then the rest.
+void PutBack(ShownScreen& shown, std::vector<CellBefore>& undo, const ShadowBefore& before) {
+    for (auto cell = undo.rbegin(); cell != undo.rend(); ++cell) {
+        shown.shown[cell->row - 1][cell->column - 1] = cell->shown;
+        shown.known[cell->row - 1][cell->column - 1] = cell->known;
+    }
+    undo.clear();
+    shown.cursorRow = before.cursorRow;
+    shown.cursorColumn = before.cursorColumn;
+    shown.pen = before.pen;
+    shown.cursorVisible = before.cursorVisible;
 }
 
 enum class Plan { Nothing, CellsOnly, Clear, Scroll };
@@ -252,25 +297,37 @@ enum class Plan { Nothing, CellsOnly, Clear, Scroll };
 // next one costs a move and a pen change for each one left.
 constexpr size_t FEW_STRETCHES = 8;
 
-Painter Paint(const ShownScreen& shown, const ScreenModel& screen, const RenderOptions& options, Plan plan) {
-    Painter painter{shown, &screen, &options, {}};
+// The bytes of `plan`, painted on `state`.
+std::string Paint(ShownScreen& state, const ScreenModel& screen, const RenderOptions& options, Plan plan) {
+    Painter painter{state, &screen, &options, {}};
     if (plan == Plan::Clear) {
         painter.Clear(screen.clearedSinceFlush ? screen.clearAttribute : CommonestBackground(screen, 1, SCREEN_ROWS));
     } else if (plan == Plan::Scroll) {
         const int count = std::min(screen.scrollsSinceFlush, SCROLL_ROWS);
         painter.Scroll(count, CommonestBackground(screen, SCROLL_ROWS - count + 1, SCROLL_ROWS));
     }
-    painter.state.wipe = false;
-    if (plan == Plan::Nothing) return painter;
-    const std::vector<Stretch> stretches = painter.Stretches();
+    state.wipe = false;
+    if (plan == Plan::Nothing) return std::move(painter.out);
+    const bool onlyCells = !screen.clearedSinceFlush && screen.scrollsSinceFlush == 0;
+    const std::vector<Stretch> stretches = painter.Stretches(plan == Plan::CellsOnly && onlyCells);
     if (plan != Plan::CellsOnly || stretches.size() < 2 || stretches.size() > FEW_STRETCHES) {
         for (const Stretch& stretch : stretches) painter.DrawStretch(stretch);
-        return painter;
+        return std::move(painter.out);
     }
-    Painter cheapestFirst = painter;
+    // The two orders tried on the shadow itself, each put back after it.
+    const ShadowBefore before = Before(state);
+    std::vector<CellBefore> undo;
+    painter.undo = &undo;
     for (const Stretch& stretch : stretches) painter.DrawStretch(stretch);
+    const size_t fromTheTop = painter.out.size();
+    PutBack(state, undo, before);
+    Painter cheapestFirst{state, &screen, &options, {}, &undo};
     cheapestFirst.DrawCheapestFirst(stretches);
-    return cheapestFirst.out.size() < painter.out.size() ? cheapestFirst : painter;
+    if (cheapestFirst.out.size() < fromTheTop) return std::move(cheapestFirst.out);
+    PutBack(state, undo, before);
+    Painter again{state, &screen, &options, {}};
+    for (const Stretch& stretch : stretches) again.DrawStretch(stretch);
+    return std::move(again.out);
 }
 
 // The ways of bringing the terminal to the model that keep it right; the
@@ -321,43 +378,62 @@ std::vector<std::string> WrapWords(std::string_view text, int columns) {
 
 }  // namespace
 
+bool NothingToRender(const ShownScreen& shown, const ScreenModel& screen, bool showCursor) {
+    if (shown.wipe || screen.clearedSinceFlush || screen.scrollsSinceFlush > 0 || screen.beepsSinceFlush > 0)
+        return false;
+    if (AnyTouched(screen)) return false;
+    if (!showCursor) return shown.cursorVisible == false;
+    return shown.cursorVisible == true && shown.cursorRow == screen.row && shown.cursorColumn == screen.column;
+}
+
 std::string RenderChanges(ShownScreen& shown, ScreenModel& screen, const RenderOptions& options, bool showCursor) {
+    if (NothingToRender(shown, screen, showCursor)) return "";
     // Since a clear sent as a clear and a scroll sent as a scroll leave the
     // same picture as the cells redrawn, the candidates differ only in bytes.
-    std::vector<Plan> plans = Plans(shown, screen);
-    Painter best = Paint(shown, screen, options, plans[0]);
-    for (size_t i = 1; i < plans.size(); ++i) {
-        Painter other = Paint(shown, screen, options, plans[i]);
-        if (other.out.size() < best.out.size()) best = std::move(other);
+    // One plan paints on the shadow itself; of several (after a clear or a
+    // scroll, rarely), each paints on a copy.
+    const std::vector<Plan> plans = Plans(shown, screen);
+    std::string drawn;
+    if (plans.size() == 1) {
+        drawn = Paint(shown, screen, options, plans[0]);
+    } else {
+        std::optional<ShownScreen> best;
+        for (Plan plan : plans) {
+            ShownScreen trial = shown;
+            std::string bytes = Paint(trial, screen, options, plan);
+            if (!best || bytes.size() < drawn.size()) {
+                best = trial;
+                drawn = std::move(bytes);
+            }
+        }
+        shown = *best;
     }
 
     std::string out;
-    const bool drawing = !best.out.empty();
-    const bool hidden = best.state.cursorVisible == false;
-    if ((drawing || !showCursor) && !hidden) {
+    const bool hidden = shown.cursorVisible == false;
+    if ((!drawn.empty() || !showCursor) && !hidden) {
         out += HIDE_CURSOR;
-        best.state.cursorVisible = false;
+        shown.cursorVisible = false;
     }
-    if (best.out.size() >= SYNC_THRESHOLD) {
+    if (drawn.size() >= SYNC_THRESHOLD) {
         out += SYNC_BEGIN;
-        out += best.out;
+        out += drawn;
         out += SYNC_END;
     } else {
-        out += best.out;
+        out += drawn;
     }
     if (showCursor) {
         // Past the end the visible cursor stays on column 80, which the model keeps.
-        best.out.clear();
-        best.MoveTo(screen.row, screen.column);
-        out += best.out;
-        if (best.state.cursorVisible != true) {
+        Painter cursor{shown, &screen, &options, {}};
+        cursor.MoveTo(screen.row, screen.column);
+        out += cursor.out;
+        if (shown.cursorVisible != true) {
             out += SHOW_CURSOR;
-            best.state.cursorVisible = true;
+            shown.cursorVisible = true;
         }
     }
     if (screen.beepsSinceFlush > 0) out += '\a';
 
-    shown = best.state;
     ResetChangeMarks(screen);
     return out;
 }

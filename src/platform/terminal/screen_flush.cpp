@@ -2,6 +2,7 @@
 // called only when the program is about to wait.
 #include "platform/terminal/screen_flush.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/host.h"
@@ -13,22 +14,61 @@
 #include "platform/terminal/shown_screen.h"
 #include "platform/terminal/too_small_notice.h"
 
+namespace {
+
+constexpr int64_t BITS_PER_BYTE = 10;  // a start and a stop bit around the eight
+
+bool MouseOn(const ConsoleState& console, const TerminalProfile& profile) {
+    return console.mouseWanted && profile.mouseReports;
+}
+
+bool CursorWanted(const ConsoleState& console) { return console.cursorShown || console.cursorKept; }
+
+bool SameSize(TerminalSize a, TerminalSize b) { return a.rows == b.rows && a.columns == b.columns; }
+
+// Whether a flush would send anything, without comparing a cell or asking the
+// host more than a cached size. A repaint asked for is kept for the flush.
+bool ChangesWaiting(ConsoleState& console, Terminal& terminal) {
+    if (terminal.TakeRepaintRequest()) console.repaintRequested = true;
+    const TerminalSize size = terminal.Size();
+    if (console.repaintRequested || !console.sizeKnown || !SameSize(size, console.lastSize)) return true;
+    const bool mouseChanges = MouseOn(console, terminal.Profile()) != console.mouseOnTerminal;
+    if (TooSmallForTheScreen(size)) return !console.noticeShown || mouseChanges;
+    if (console.noticeShown || mouseChanges) return true;
+    return !NothingToRender(console.shown, console.screen, CursorWanted(console));
+}
+
+}  // namespace
+
+int64_t MsUntilSent(size_t unsent, int bitsPerSecond, size_t unsentAtLastLook, int64_t lastWaitMs) {
+    int64_t ms = UNKNOWN_LINE_LOOK_MS;
+    if (bitsPerSecond > 0) {
+        const int64_t bits = static_cast<int64_t>(unsent) * BITS_PER_BYTE * 1000;
+        ms = std::max<int64_t>((bits + bitsPerSecond - 1) / bitsPerSecond, 1);
+    }
+    if (unsentAtLastLook > 0 && unsent >= unsentAtLastLook) ms = std::max(ms, 2 * lastWaitMs);
+    return std::min(ms, LONGEST_LOOK_MS);
+}
+
 void FlushScreen() {
     Terminal* terminal = CurrentHost().terminal;
     if (terminal == nullptr) return;
     ConsoleState& console = Console();
+    console.unsentAtLastLook = 0;
+    console.lastLookWaitMs = 0;
+    if (!ChangesWaiting(console, *terminal)) return;
     ScreenModel& screen = console.screen;
     const TerminalSize size = terminal->Size();
-    bool repaint = terminal->TakeRepaintRequest();
+    bool repaint = console.repaintRequested;
+    console.repaintRequested = false;
     const TerminalProfile profile = terminal->Profile();
     // Whatever reset the terminal under us (a stop and continue) turned reporting off.
     if (repaint) console.mouseOnTerminal = false;
-    const bool mouseOn = console.mouseWanted && profile.mouseReports;
+    const bool mouseOn = MouseOn(console, profile);
     std::string mouseMode;
     if (mouseOn != console.mouseOnTerminal) mouseMode = mouseOn ? MOUSE_REPORTS_ON : MOUSE_REPORTS_OFF;
     console.mouseOnTerminal = mouseOn;
-    if (console.sizeKnown && (size.rows != console.lastSize.rows || size.columns != console.lastSize.columns))
-        repaint = true;
+    if (console.sizeKnown && !SameSize(size, console.lastSize)) repaint = true;
     console.sizeKnown = true;
     console.lastSize = size;
     const RenderOptions options{terminal->Utf8(), profile.drawing};
@@ -46,7 +86,22 @@ void FlushScreen() {
     if (console.noticeShown || repaint) ForceRepaint(console.shown);
     console.noticeShown = false;
     // The request after the screen: a click can only mean what is shown.
-    const bool showCursor = console.cursorShown || console.cursorKept;
-    const std::string bytes = RenderChanges(console.shown, screen, options, showCursor) + mouseMode;
+    const std::string bytes = RenderChanges(console.shown, screen, options, CursorWanted(console)) + mouseMode;
     if (!bytes.empty()) terminal->Write(bytes);
+}
+
+int64_t FlushBeforeKeyWait() {
+    Terminal* terminal = CurrentHost().terminal;
+    if (terminal == nullptr) return -1;
+    ConsoleState& console = Console();
+    if (!ChangesWaiting(console, *terminal)) return -1;
+    const size_t unsent = terminal->UnsentBytes();
+    if (unsent == 0) {
+        FlushScreen();
+        return -1;
+    }
+    const int64_t ms = MsUntilSent(unsent, terminal->BitsPerSecond(), console.unsentAtLastLook, console.lastLookWaitMs);
+    console.unsentAtLastLook = unsent;
+    console.lastLookWaitMs = ms;
+    return ms;
 }

@@ -43,6 +43,7 @@ void OnCrash(int signal, siginfo_t* info, void*) {
 }
 
 void OnStop(int) {
+    if (PutOffWhileAFrameIsWritten(SIGTSTP)) return;
     int savedErrno = errno;
     ReleaseTerminalFromSignal(true);
     struct sigaction stop = {};
@@ -64,6 +65,7 @@ void OnStop(int) {
 }
 
 void OnContinue(int) {
+    if (PutOffWhileAFrameIsWritten(SIGCONT)) return;
     int savedErrno = errno;
     AcquireTerminalFromSignal();
     RequestRepaintFromSignal();

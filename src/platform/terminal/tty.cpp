@@ -61,6 +61,13 @@ struct TtyState {
     struct termios foundSettings;
     struct termios rawSettings;
     int wakePipe[2] = {-1, -1};
+    int bitsPerSecond = 0;  // the line's output speed, 0 when not known
+    // The size as last read; read again after a resize signal, or at every
+    // look where that signal does not come (not our controlling terminal).
+    TerminalSize size;
+    bool resizesSignalled = false;
+    // The millisecond in which the keyboard was last found with nothing more to read.
+    int64_t inputEmptyAtMs = -1;
     struct winsize ownSize;   // the terminal's height and width, while a command is told less
     struct winsize lentSize;  // what the command is told
     int lentRows = 0;         // the rows a command of the console's rows is lent, 0 when none runs
@@ -83,6 +90,12 @@ volatile sig_atomic_t commandProcess = 0;  // the host command that runs now, 0 
 volatile sig_atomic_t commandGroup = 0;    // its own process group, the terminal's foreground; 0 when none
 volatile sig_atomic_t commandGone = 0;     // it ended under an ending signal: its modes to put back
 static_assert(sizeof(sig_atomic_t) >= sizeof(pid_t), "a process number fits a flag the handlers share");
+volatile sig_atomic_t sizeStale = 1;  // a resize or a continue since the size was read
+// A stop or a continue that came while a frame was being written, taken up
+// once it is out: their bytes never land inside a frame.
+volatile sig_atomic_t writingFrame = 0;
+volatile sig_atomic_t stopWhileWriting = 0;
+volatile sig_atomic_t continueWhileWriting = 0;
 
 // Async-signal-safe: write and poll only. A terminal that another process
 // left non-blocking gets a second to take each part; a terminal that is gone
@@ -235,6 +248,22 @@ int PollTimeout(int64_t ms) {
     return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
+int BitsPerSecondOf(speed_t speed) {
+    static constexpr struct {
+        speed_t code;
+        int bits;
+    } SPEEDS[] = {{B50, 50},         {B75, 75},         {B110, 110},         {B134, 134},         {B150, 150},
+                  {B200, 200},       {B300, 300},       {B600, 600},         {B1200, 1200},       {B1800, 1800},
+                  {B2400, 2400},     {B4800, 4800},     {B9600, 9600},       {B19200, 19200},     {B38400, 38400},
+                  {B57600, 57600},   {B115200, 115200}, {B230400, 230400},   {B460800, 460800},   {B500000, 500000},
+                  {B576000, 576000}, {B921600, 921600}, {B1000000, 1000000}, {B1152000, 1152000}, {B1500000, 1500000},
+                  {B2000000, 2000000}, {B2500000, 2500000}, {B3000000, 3000000}, {B3500000, 3500000},
+                  {B4000000, 4000000}};
+    for (const auto& known : SPEEDS)
+        if (known.code == speed) return known.bits;
+    return 0;
+}
+
 std::string_view LocaleCodeset() {
     // Only the question is asked in the user's locale; the rest of the program
     // keeps the "C" locale, so byte handling never depends on the environment.
@@ -256,8 +285,11 @@ bool TakeTerminal() {
     if (tcgetattr(STDIN_FILENO, &tty.foundSettings) != 0) return false;
     tty.rawSettings = tty.foundSettings;
     cfmakeraw(&tty.rawSettings);
-    tty.rawSettings.c_cc[VMIN] = 1;
+    // A read gives what has come and never waits: the waits are poll's.
+    tty.rawSettings.c_cc[VMIN] = 0;
     tty.rawSettings.c_cc[VTIME] = 0;
+    tty.bitsPerSecond = BitsPerSecondOf(cfgetospeed(&tty.foundSettings));
+    tty.resizesSignalled = tcgetpgrp(STDOUT_FILENO) == getpgrp();
     if (tty.wakePipe[0] < 0 && pipe2(tty.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
     SignalsHeldBack quiet(true);
     settingsSaved = 1;
@@ -376,22 +408,53 @@ void AcquireTerminalFromSignal() {
 
 void RequestRepaintFromSignal() {
     repaintRequested = 1;
+    sizeStale = 1;
     WakeFromSignal();
 }
 
+bool PutOffWhileAFrameIsWritten(int signal) {
+    if (!writingFrame) return false;
+    if (signal == SIGTSTP) stopWhileWriting = 1;
+    if (signal == SIGCONT) continueWhileWriting = 1;
+    return true;
+}
+
+// No signal mask is changed for a frame, which would cost two system calls
+// a key: the stop and continue handlers put themselves off instead.
 void TtyTerminal::Write(std::string_view bytes) {
-    SignalsHeldBack quiet(false);
+    writingFrame = 1;
     WriteToTerminal(bytes);
+    writingFrame = 0;
+    if (stopWhileWriting) {
+        stopWhileWriting = 0;
+        raise(SIGTSTP);
+    }
+    if (continueWhileWriting) {
+        continueWhileWriting = 0;
+        raise(SIGCONT);
+    }
 }
 
 TerminalSize TtyTerminal::Size() {
+    if (!sizeStale && tty.resizesSignalled) return tty.size;
+    sizeStale = 0;  // before the read: a resize during it reads again next time
     struct winsize size = {};
     if ((ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 || ioctl(STDIN_FILENO, TIOCGWINSZ, &size) == 0) &&
         size.ws_row > 0 && size.ws_col > 0) {
-        return TerminalSize{size.ws_row, size.ws_col};
+        tty.size = TerminalSize{size.ws_row, size.ws_col};
+    } else {
+        tty.size = TerminalSize{};  // a terminal that does not know its size: assume it fits
     }
-    return TerminalSize{};  // a terminal that does not know its size: assume it fits
+    return tty.size;
 }
+
+size_t TtyTerminal::UnsentBytes() {
+    int queued = 0;
+    if (ioctl(STDOUT_FILENO, TIOCOUTQ, &queued) != 0 || queued < 0) return 0;
+    return static_cast<size_t>(queued);
+}
+
+int TtyTerminal::BitsPerSecond() { return tty.bitsPerSecond; }
 
 bool LocaleIsUtf8() {
     std::string_view codeset = LocaleCodeset();
@@ -424,6 +487,8 @@ void TtyTerminal::Acquire() {
     SignalsHeldBack quiet(true);
     wanted = 1;
     AcquireNow();
+    sizeStale = 1;  // lent to the command, and maybe resized meanwhile
+    tty.inputEmptyAtMs = -1;
 }
 
 bool TtyTerminal::TakeRepaintRequest() {
@@ -432,33 +497,37 @@ bool TtyTerminal::TakeRepaintRequest() {
     return true;
 }
 
+// One read where one takes everything: the raw mode's reads never wait, and
+// one that does not fill the buffer has emptied the queue. Found empty, the
+// keyboard is not asked again within the same millisecond: a key that comes
+// meanwhile is there at the next wait's look, which is at once.
 std::string TtyInput::ReadAvailable() {
     std::string bytes;
+    const int64_t now = MonotonicMsNow();
+    if (tty.inputEmptyAtMs == now) return bytes;
     char buffer[4096];
     for (;;) {
-        struct pollfd in = {STDIN_FILENO, POLLIN, 0};
-        const int ready = RetryOnInterrupt([&] { return poll(&in, 1, 0); });
-        if (ready <= 0) break;
-        if (in.revents & POLLIN) {
-            const ssize_t n = RetryOnInterrupt([&] { return read(STDIN_FILENO, buffer, sizeof buffer); });
-            if (n > 0) {
-                bytes.append(buffer, static_cast<size_t>(n));
-                continue;
-            }
-            if (n < 0 && errno == EAGAIN) continue;
-        }
-        EndOnHangUp();
+        const ssize_t n = RetryOnInterrupt([&] { return read(STDIN_FILENO, buffer, sizeof buffer); });
+        if (n < 0 && errno != EAGAIN) EndOnHangUp();
+        if (n <= 0) break;
+        bytes.append(buffer, static_cast<size_t>(n));
+        if (static_cast<size_t>(n) < sizeof buffer) break;
     }
+    tty.inputEmptyAtMs = now;
     return bytes;
 }
 
 bool TtyInput::WaitForInput(int64_t timeoutMs) {
     struct pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {tty.wakePipe[0], POLLIN, 0}};
     int ready = poll(fds, tty.wakePipe[0] < 0 ? 1 : 2, PollTimeout(timeoutMs));
-    if (ready <= 0) return false;  // timeout, or a signal: callers loop
+    if (ready < 0) return false;  // a signal: callers loop
     if (tty.wakePipe[0] >= 0 && (fds[1].revents & POLLIN)) DrainWakePipe();
-    if (fds[0].revents & POLLIN) return true;
+    if (fds[0].revents & POLLIN) {
+        tty.inputEmptyAtMs = -1;
+        return true;
+    }
     if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) EndOnHangUp();
+    tty.inputEmptyAtMs = MonotonicMsNow();  // the poll found nothing to read
     return false;
 }
 
@@ -471,11 +540,7 @@ double SystemClock::LocalSecondsSinceMidnight() {
     return local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + hundredths / 100.0;
 }
 
-int64_t SystemClock::MonotonicMs() {
-    struct timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
-}
+int64_t SystemClock::MonotonicMs() { return MonotonicMsNow(); }
 
 void SystemClock::SleepMs(int64_t ms) {
     if (ms <= 0) return;

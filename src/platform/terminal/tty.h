@@ -20,6 +20,8 @@ public:
     void Release() override;
     void Acquire() override;
     bool TakeRepaintRequest() override;
+    size_t UnsentBytes() override;  // the output queue (TIOCOUTQ): a serial line's shows
+    int BitsPerSecond() override;
 };
 
 class TtyInput : public Input {
@@ -88,3 +90,7 @@ inline constexpr int COMMAND_END_WAIT_MS = 2000;
 void EndCommandFromSignal(int signal);
 // Marks the screen for a full repaint and wakes the input wait and the clock's sleep.
 void RequestRepaintFromSignal();
+// For the stop and continue handlers: true while a frame is being written;
+// the signal is then raised again as soon as the frame is out, so that what
+// the handler sends never lands inside it.
+bool PutOffWhileAFrameIsWritten(int signal);

@@ -173,7 +173,8 @@ TEST_F(HandOver, AHandOverEndsReportingAndTheNextOutputAsksAgain) {
     HandTerminalToCommand(CommandScreen::WholeTerminal);  // the terminal's reset ends reporting; a click before is void
     TakeTerminalBack();
     const size_t takenBack = host.terminal.written.size();
-    EXPECT_FALSE(ReadInput().mouse);  // nothing waiting: the output goes out, the request with it
+    EXPECT_FALSE(ReadInput().mouse);  // nothing waiting: the wait's output goes out, the request with it
+    FlushBeforeKeyWait();
     const std::string after = host.terminal.written.substr(takenBack);
     EXPECT_EQ(Count(after, mouse::ON), 1u) << "asked again";
 }
