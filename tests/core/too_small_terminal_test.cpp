@@ -95,38 +95,6 @@ void ExpectSameScreen(const ScreenModel& seen, const ScreenModel& notSeen) {
     EXPECT_EQ(seen.background, notSeen.background);
 }
 
-// A cell's character; an erased cell shows a blank as well.
-uint32_t Shown(const TerminalView& terminal, int row, int column) {
-    const uint32_t c = terminal.CellAt(row, column).chars[0];
-    return c == 0 ? ' ' : c;
-}
-
-// What each terminal shows at the end: characters, colours, and the cursor
-// (where it stands, when it is shown).
-void ExpectSameTerminal(const std::string& seenBytes, const std::string& notSeenBytes) {
-    TerminalView seen, notSeen;
-    seen.Feed(seenBytes);
-    notSeen.Feed(notSeenBytes);
-    int faults = 0;
-    for (int row = 1; row <= SCREEN_ROWS; ++row)
-        for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
-            const uint32_t a = Shown(seen, row, column), b = Shown(notSeen, row, column);
-            // A blank's foreground does not show.
-            const bool same = a == b && seen.Background(row, column) == notSeen.Background(row, column) &&
-                              (a == ' ' || seen.Foreground(row, column) == notSeen.Foreground(row, column));
-            if (!same && faults++ < 5)
-                ADD_FAILURE() << "the terminal differs at row " << row << " column " << column << ": " << a << " in "
-                              << seen.Foreground(row, column) << " on " << seen.Background(row, column) << ", not "
-                              << b << " in " << notSeen.Foreground(row, column) << " on "
-                              << notSeen.Background(row, column);
-        }
-    EXPECT_EQ(seen.CursorVisible(), notSeen.CursorVisible());
-    if (notSeen.CursorVisible()) {
-        EXPECT_EQ(seen.CursorRow(), notSeen.CursorRow());
-        EXPECT_EQ(seen.CursorColumn(), notSeen.CursorColumn());
-    }
-}
-
 TEST_F(TooSmallTerminalTest, NothingTypedAtTheNoticeActsAndTheScreenComesBackAsItWas) {
     using namespace keys;
     const std::string doubleClick = mouse::Click(60, 3) + mouse::Click(60, 3);

@@ -4,6 +4,7 @@
 // the fuzz targets and the benchmarks.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <vterm.h>
 
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/terminal/screen_model.h"
 #include "support/virtual_host.h"
 
 // The ANSI palette index that shows PC colour n: bits 0 and 2 swapped (PC 1
@@ -192,4 +194,36 @@ inline TerminalCursor CursorAfterTheRun(const CapturingTerminal& terminal) {
     TerminalView view;
     view.Feed(terminal.written);
     return {view.CursorRow(), view.CursorColumn(), view.CursorVisible()};
+}
+
+// A cell's character; an erased cell shows a blank as well.
+inline uint32_t ShownCharacter(const TerminalView& terminal, int row, int column) {
+    const uint32_t c = terminal.CellAt(row, column).chars[0];
+    return c == 0 ? ' ' : c;
+}
+
+// What each terminal shows at the end: characters, colours, and the cursor
+// (where it stands, when it is shown).
+inline void ExpectSameTerminal(const std::string& seenBytes, const std::string& notSeenBytes) {
+    TerminalView seen, notSeen;
+    seen.Feed(seenBytes);
+    notSeen.Feed(notSeenBytes);
+    int faults = 0;
+    for (int row = 1; row <= SCREEN_ROWS; ++row)
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
+            const uint32_t a = ShownCharacter(seen, row, column), b = ShownCharacter(notSeen, row, column);
+            // A blank's foreground does not show.
+            const bool same = a == b && seen.Background(row, column) == notSeen.Background(row, column) &&
+                              (a == ' ' || seen.Foreground(row, column) == notSeen.Foreground(row, column));
+            if (!same && faults++ < 5)
+                ADD_FAILURE() << "the terminal differs at row " << row << " column " << column << ": " << a << " in "
+                              << seen.Foreground(row, column) << " on " << seen.Background(row, column) << ", not "
+                              << b << " in " << notSeen.Foreground(row, column) << " on "
+                              << notSeen.Background(row, column);
+        }
+    EXPECT_EQ(seen.CursorVisible(), notSeen.CursorVisible());
+    if (notSeen.CursorVisible()) {
+        EXPECT_EQ(seen.CursorRow(), notSeen.CursorRow());
+        EXPECT_EQ(seen.CursorColumn(), notSeen.CursorColumn());
+    }
 }

@@ -88,6 +88,11 @@ std::optional<int64_t> ScriptedKeyboard::NextMomentMs() const {
 void CapturingTerminal::Write(std::string_view bytes) {
     written.append(bytes);
     writeSizes.push_back(bytes.size());
+    if (clock_ != nullptr) writeTimesMs.push_back(clock_->NowMs());
+    if (clock_ != nullptr && bytesPerSecond_ > 0) {
+        const double now = static_cast<double>(clock_->NowMs());
+        lineFreeAtMs_ = std::max(lineFreeAtMs_, now) + static_cast<double>(bytes.size()) * 1000.0 / bytesPerSecond_;
+    }
     for (size_t at = bytes.find(CURSOR_REQUEST); at != std::string_view::npos;
          at = bytes.find(CURSOR_REQUEST, at + 1)) {
         ++cursorRequests;
@@ -95,6 +100,12 @@ void CapturingTerminal::Write(std::string_view bytes) {
             answerKeyboard_->Insert(answerKeyboard_->NowMs() + answerDelayMs_,
                                     "\x1b[" + std::to_string(answerRow_) + ";" + std::to_string(answerColumn_) + "R");
     }
+}
+
+size_t CapturingTerminal::UnsentBytes() {
+    if (clock_ == nullptr || bytesPerSecond_ <= 0) return 0;
+    const double left = lineFreeAtMs_ - static_cast<double>(clock_->NowMs());
+    return left <= 0 ? 0 : static_cast<size_t>(std::ceil(left * bytesPerSecond_ / 1000.0));
 }
 
 TerminalSize CapturingTerminal::Size() {
@@ -141,7 +152,9 @@ CommandEnd RecordingCommands::RunHostCommand(const std::string& commandLine, Com
     return CommandEnd{action ? action(commandLine) : status, 0};
 }
 
-VirtualHost::VirtualHost(double startSecondsSinceMidnight) : clock(startSecondsSinceMidnight), keyboard(clock) {}
+VirtualHost::VirtualHost(double startSecondsSinceMidnight) : clock(startSecondsSinceMidnight), keyboard(clock) {
+    terminal.TimeWritesBy(clock);
+}
 
 void VirtualHost::Use() {
     UseHost(Host{&terminal, &keyboard, &clock, &commands});

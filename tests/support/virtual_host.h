@@ -107,7 +107,9 @@ private:
     int64_t lastMomentMs_ = 0;
 };
 
-// Records what the program sends; renders nothing.
+// Records what the program sends; renders nothing. It may stand at the end
+// of a slow line (PaceAt): what is written then waits in the line's output
+// queue and leaves it at the line's pace on the clock's time.
 class CapturingTerminal : public Terminal {
 public:
     void Write(std::string_view bytes) override;
@@ -117,6 +119,16 @@ public:
     void Release() override;
     void Acquire() override;
     bool TakeRepaintRequest() override;
+    // Without PaceAt: every byte taken at once, the speed not known.
+    size_t UnsentBytes() override;
+    int BitsPerSecond() override { return bytesPerSecond_ * 10; }
+
+    // Each Write's time on the clock goes into writeTimesMs (VirtualHost sets it).
+    void TimeWritesBy(const VirtualClock& clock) { clock_ = &clock; }
+    // A line of bytesPerSecond (10 bits a byte) on that clock's time.
+    void PaceAt(int bytesPerSecond) { bytesPerSecond_ = bytesPerSecond; }
+    // When the last byte written so far has left the line, in the clock's ms.
+    double LineFreeAtMs() const { return lineFreeAtMs_; }
 
     // Answers every cursor position request (CSI 6n) the program writes by
     // scripting the report "CSI row;column R" on the keyboard, delayMs later.
@@ -131,6 +143,7 @@ public:
     TerminalProfile profile{.kind = TerminalKind::Xterm, .drawing = {.erasePaints = true, .eraseCharacters = true}};
     std::string written;      // every byte written, in order
     std::vector<size_t> writeSizes;  // the length of each Write: one per flush
+    std::vector<int64_t> writeTimesMs;  // the clock's time of each Write
     bool released = false;    // between Release and Acquire
     int releases = 0;
     int acquires = 0;
@@ -143,6 +156,9 @@ private:
         TerminalSize to;
     };
     const VirtualClock* sizeClock_ = nullptr;
+    const VirtualClock* clock_ = nullptr;
+    int bytesPerSecond_ = 0;  // 0: no line
+    double lineFreeAtMs_ = 0;
     std::vector<SizeChange> sizeChanges_;
     ScriptedKeyboard* answerKeyboard_ = nullptr;
     int answerRow_ = 1;

@@ -36,6 +36,12 @@ struct ConsoleState {
     // what it had not taken at the last look, and how long the wait slept then.
     size_t unsentAtLastLook = 0;
     int64_t lastLookWaitMs = 0;
+    // The terminal stands at the end of a line that queues output (a serial
+    // line); found out from the first large frame, or any look at a queue.
+    bool lineLooked = false;
+    bool lineQueues = false;
+    int64_t inputAtMs = -1;        // when the keyboard's last bytes came
+    int64_t holdingSinceMs = -1;   // when a wait first held its changes back for more keys
     bool noticeShown = false;  // the terminal is too small and shows the notice
     bool pendingAtNotice = false;  // the decoder's undecided bytes came while it stood
     bool mouseAllowed = true;

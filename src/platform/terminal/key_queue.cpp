@@ -39,6 +39,7 @@ ConsoleEvent TakeInputEvent(InputReader reader) {
 void TakeInput(std::string_view bytes, int64_t nowMs) {
     ConsoleState& console = Console();
     const bool atNotice = NoticeStands() || console.pendingAtNotice;
+    if (!bytes.empty()) console.inputAtMs = nowMs;
     DecodedInput decoded = DecodeInput(console.decoder, bytes, nowMs);
     size_t mouse = 0;
     for (size_t k = 0; k <= decoded.keys.size(); ++k) {

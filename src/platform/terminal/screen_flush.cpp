@@ -40,6 +40,12 @@ bool ChangesWaiting(ConsoleState& console, Terminal& terminal) {
 
 }  // namespace
 
+int64_t MsOfQuietKeys(int bitsPerSecond) {
+    if (bitsPerSecond <= 0) return UNKNOWN_LINE_LOOK_MS;
+    const int64_t bits = QUIET_KEYS * KEY_BYTES * BITS_PER_BYTE * 1000;
+    return std::max<int64_t>((bits + bitsPerSecond - 1) / bitsPerSecond, 1);
+}
+
 int64_t MsUntilSent(size_t unsent, int bitsPerSecond, size_t unsentAtLastLook, int64_t lastWaitMs) {
     int64_t ms = UNKNOWN_LINE_LOOK_MS;
     if (bitsPerSecond > 0) {
@@ -56,6 +62,7 @@ void FlushScreen() {
     ConsoleState& console = Console();
     console.unsentAtLastLook = 0;
     console.lastLookWaitMs = 0;
+    console.holdingSinceMs = -1;
     if (!ChangesWaiting(console, *terminal)) return;
     ScreenModel& screen = console.screen;
     const TerminalSize size = terminal->Size();
@@ -88,6 +95,13 @@ void FlushScreen() {
     // The request after the screen: a click can only mean what is shown.
     const std::string bytes = RenderChanges(console.shown, screen, options, CursorWanted(console)) + mouseMode;
     if (!bytes.empty()) terminal->Write(bytes);
+    // Once, after a frame that a line of any common speed is still carrying
+    // when the write returns: a terminal without a line (a pseudo-terminal,
+    // the console) has taken it by then.
+    if (!console.lineLooked && bytes.size() >= LINE_TEST_BYTES) {
+        console.lineLooked = true;
+        console.lineQueues = console.lineQueues || terminal->UnsentBytes() > 0;
+    }
 }
 
 int64_t FlushBeforeKeyWait() {
@@ -95,11 +109,20 @@ int64_t FlushBeforeKeyWait() {
     if (terminal == nullptr) return -1;
     ConsoleState& console = Console();
     if (!ChangesWaiting(console, *terminal)) return -1;
+    Clock* clock = CurrentHost().clock;
+    if (console.lineQueues && clock != nullptr) {
+        const int64_t now = clock->MonotonicMs();
+        if (console.holdingSinceMs < 0) console.holdingSinceMs = now;
+        const int64_t until = std::min(console.inputAtMs + MsOfQuietKeys(terminal->BitsPerSecond()),
+                                       console.holdingSinceMs + LONGEST_HOLD_MS);
+        if (now < until) return until - now;
+    }
     const size_t unsent = terminal->UnsentBytes();
     if (unsent == 0) {
         FlushScreen();
         return -1;
     }
+    console.lineQueues = true;
     const int64_t ms = MsUntilSent(unsent, terminal->BitsPerSecond(), console.unsentAtLastLook, console.lastLookWaitMs);
     console.unsentAtLastLook = unsent;
     console.lastLookWaitMs = ms;

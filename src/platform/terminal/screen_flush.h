@@ -15,6 +15,18 @@ void FlushScreen();
 // (-1: no limit), so that the changes go out once the terminal has taken the rest.
 int64_t FlushBeforeKeyWait();
 
+// On a line that queues output, a key may be the first of several on their
+// way: a wait's changes go out once the keyboard has been quiet for the time
+// that QUIET_KEYS keys of KEY_BYTES take on that line, but never more than
+// LONGEST_HOLD_MS after the wait first held them back.
+inline constexpr int64_t QUIET_KEYS = 2;
+inline constexpr int64_t KEY_BYTES = 3;
+inline constexpr int64_t LONGEST_HOLD_MS = 50;
+// A frame this large shows whether the line queues output: it takes a line
+// of a megabit and less some milliseconds.
+inline constexpr size_t LINE_TEST_BYTES = 256;
+int64_t MsOfQuietKeys(int bitsPerSecond);
+
 // How long to wait before looking again whether the terminal has taken
 // `unsent` bytes: their time on a line of that speed (10 bits a byte), or
 // UNKNOWN_LINE_LOOK_MS where the speed is not known. A line that took nothing

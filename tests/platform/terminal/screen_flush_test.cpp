@@ -1,12 +1,15 @@
 // FlushScreen: only the changes, in the terminal's character set and as its
 // profile says; the notice while the terminal is too small; the mouse request
-// after the screen it is about.
+// after the screen it is about; where it happens (the waits alone) and what a
+// slow line gets (the screen as it is once the line has taken the last frame).
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "console_fixture.h"
+#include "platform/terminal/console_clock.h"
 #include "platform/terminal/console_output.h"
+#include "platform/terminal/hand_over.h"
 #include "platform/terminal/keyboard.h"
 #include "platform/terminal/screen_flush.h"
 #include "support/mouse_bytes.h"
@@ -140,6 +143,159 @@ TEST_F(ScreenFlush, AClickStillWaitingWhenTheNoticeComesIsDropped) {
     host.terminal.size = TerminalSize{25, 80};
     FlushScreen();
     EXPECT_FALSE(ReadInput().mouse);
+}
+
+// A key wait that the script ends: the run's end is the test's.
+void WaitForKeyOrTheEnd() {
+    try {
+        WaitForKey(1e9f);
+    } catch (const ScriptEnded&) {
+    }
+}
+
+TEST_F(ScreenFlush, TheReadsSendNothingTheWaitAfterThemSendsOnce) {
+    WriteText("abc");
+    EXPECT_EQ(ReadKey(), "");
+    EXPECT_FALSE(ReadInput().mouse);
+    EXPECT_EQ(ReadListInput().key, "");
+    EXPECT_EQ(host.terminal.written, "") << "a read is no wait";
+    host.keyboard.After(50, "x");
+    WaitForKey(1e9f);
+    EXPECT_EQ(host.terminal.writeSizes.size(), 1u);
+    EXPECT_NE(host.terminal.written.find("abc"), std::string::npos);
+    EXPECT_EQ(ReadKey(), "x");
+    WriteText("d");
+    host.keyboard.After(50, "y");
+    WaitForKey(1e9f);
+    EXPECT_EQ(host.terminal.writeSizes.size(), 2u) << "one output for each wait that has changes";
+    WaitForKey(1e9f);  // a key waits: no wait, no output
+    EXPECT_EQ(host.terminal.writeSizes.size(), 2u);
+}
+
+// 960 bytes a second: a 9,600-baud serial console.
+constexpr int SLOW_LINE = 960;
+
+TEST_F(ScreenFlush, ASlowLineGetsTheScreenAsItIsOnceItHasTakenTheLastFrame) {
+    host.terminal.PaceAt(SLOW_LINE);
+    WriteText("first");
+    host.keyboard.At(3, "1");
+    WaitForKey(1e9f);  // the line is free: out at once
+    ASSERT_EQ(host.terminal.writeTimesMs, (std::vector<int64_t>{0}));
+    const double firstFrameLeaves = host.terminal.LineFreeAtMs();
+    EXPECT_GT(firstFrameLeaves, 10.0);
+    // Keys come while the line still carries the first frame: each acts on
+    // the screen, and nothing more is sent meanwhile.
+    for (const char* key : {"1", "2", "3"}) {
+        ASSERT_EQ(ReadKey(), key);
+        WriteText(std::string(" after ") + key);
+        host.keyboard.After(3, key[0] == '3' ? "" : std::string(1, static_cast<char>(key[0] + 1)));
+        WaitForKeyOrTheEnd();
+    }
+    ASSERT_EQ(host.terminal.writeTimesMs.size(), 2u) << "the first frame and the last state";
+    EXPECT_GE(host.terminal.writeTimesMs[1], firstFrameLeaves) << "sent once the line had taken the first";
+    EXPECT_LE(host.terminal.writeTimesMs[1], firstFrameLeaves + 2) << "and not later";
+    const std::string second = host.terminal.written.substr(host.terminal.writeSizes[0]);
+    EXPECT_NE(second.find(" after 1 after 2 after 3"), std::string::npos);
+}
+
+TEST_F(ScreenFlush, ALineThatKeepsUpGetsEveryKeysScreenAtOnce) {
+    host.terminal.PaceAt(SLOW_LINE);
+    WriteText("a");
+    for (int key = 0; key < 3; ++key) {
+        host.keyboard.After(100, "k");  // far more than a frame's time on the line
+        WaitForKey(1e9f);
+        ASSERT_EQ(ReadKey(), "k");
+        WriteText("b");
+    }
+    WaitForKeyOrTheEnd();
+    EXPECT_EQ(host.terminal.writeTimesMs, (std::vector<int64_t>{0, 100, 200, 300}));
+}
+
+TEST_F(ScreenFlush, APauseACommandAndTheEndSendWhatWaitsThoughTheLineIsBusy) {
+    const struct {
+        const char* what;
+        void (*wait)();
+    } cases[] = {
+        {"a pause", [] { WaitOnClock(SecondsSinceMidnight() + 1); }},
+        {"a host command", [] { HandTerminalToCommand(); }},
+        {"the end", [] { HandTerminalOverAtTheEnd(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualHost slow;
+        slow.Use();
+        slow.terminal.PaceAt(SLOW_LINE);
+        WriteText(std::string(500, 'x'));
+        FlushScreen();
+        ASSERT_GT(slow.terminal.UnsentBytes(), 0u);
+        WriteText("waiting");
+        c.wait();
+        ASSERT_GE(slow.terminal.writeSizes.size(), 2u);
+        EXPECT_EQ(slow.terminal.writeTimesMs[1], 0) << "at once, busy line or not";
+        EXPECT_NE(slow.terminal.written.find("waiting"), std::string::npos);
+    }
+}
+
+// Keys a millisecond apart from 10 ms on, each answered on the screen; the
+// times of the terminal's writes.
+std::vector<int64_t> WritesForABurst(VirtualHost& host, int keys) {
+    WriteText(std::string(LINE_TEST_BYTES, 'x'));
+    for (int k = 0; k < keys; ++k) host.keyboard.At(10 + k, "k");
+    try {
+        for (;;) {
+            WaitForKey(1e9f);
+            while (ReadKey() == "k") WriteText("y");
+        }
+    } catch (const ScriptEnded&) {
+    }
+    return host.terminal.writeTimesMs;
+}
+
+TEST_F(ScreenFlush, WithoutALineEveryKeyIsAnsweredAtOnce) {
+    std::vector<int64_t> expected{0};
+    for (int k = 0; k < 20; ++k) expected.push_back(10 + k);
+    EXPECT_EQ(WritesForABurst(host, 20), expected);
+}
+
+TEST_F(ScreenFlush, OnALineThatQueuesABurstOfKeysStillGetsAScreenEveryLongestHold) {
+    host.terminal.PaceAt(1'000'000);  // fast enough never to be busy here
+    const std::vector<int64_t> writes = WritesForABurst(host, 200);
+    ASSERT_GE(writes.size(), 5u);
+    for (size_t k = 1; k + 1 < writes.size(); ++k) {
+        if (k + 2 < writes.size()) {
+            EXPECT_GE(writes[k + 1] - writes[k], LONGEST_HOLD_MS) << "held for more keys";
+        }
+        EXPECT_LE(writes[k + 1] - writes[k], LONGEST_HOLD_MS + 1) << "but not for ever";
+    }
+    EXPECT_LE(writes.back(), 10 + 199 + MsOfQuietKeys(8'000'000)) << "the last once the keys are over";
+}
+
+TEST(ScreenFlushPacing, TheLookAtTheLineWaitsForWhatItStillHolds) {
+    const struct {
+        const char* what;
+        size_t unsent;
+        int bitsPerSecond;
+        size_t unsentAtLastLook;
+        int64_t lastWaitMs;
+        int64_t expected;
+    } cases[] = {
+        {"80 bytes at 9,600 baud: their time, rounded up", 80, 9600, 0, 0, 84},
+        {"one byte at 115,200 baud: a millisecond at least", 1, 115200, 0, 0, 1},
+        {"the line's speed not known", 80, 0, 0, 0, UNKNOWN_LINE_LOOK_MS},
+        {"the queue shrank since the last look: its time again", 40, 9600, 80, 84, 42},
+        {"the line took nothing since (flow control): twice as long", 80, 9600, 80, 84, 168},
+        {"and never more than a second", 80, 9600, 80, 800, LONGEST_LOOK_MS},
+        {"a long queue on a slow line: a second", 4000, 300, 0, 0, LONGEST_LOOK_MS},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MsUntilSent(c.unsent, c.bitsPerSecond, c.unsentAtLastLook, c.lastWaitMs), c.expected) << c.what;
+}
+
+TEST(ScreenFlushPacing, TheKeyboardIsGivenTheTimeOfTwoMoreKeysOnTheLine) {
+    EXPECT_EQ(MsOfQuietKeys(9600), 7);  // 60 bits: 6.25 ms
+    EXPECT_EQ(MsOfQuietKeys(300), 200);
+    EXPECT_EQ(MsOfQuietKeys(115200), 1);
+    EXPECT_EQ(MsOfQuietKeys(0), UNKNOWN_LINE_LOOK_MS);
 }
 
 }  // namespace

@@ -121,6 +121,81 @@ TEST(Tty, AResizeWakesTheWaitsAndAsksForOneRepaint) {
     EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
 }
 
+// The terminal resized as a program does it: the resize signal it raises is
+// taken out unseen when `quietly`.
+void Resize(unsigned short rows, unsigned short columns, bool quietly) {
+    sigset_t resize, before;
+    sigemptyset(&resize);
+    sigaddset(&resize, SIGWINCH);
+    if (quietly) sigprocmask(SIG_BLOCK, &resize, &before);
+    struct winsize size = {rows, columns, 0, 0};
+    ioctl(STDOUT_FILENO, TIOCSWINSZ, &size);
+    if (!quietly) return;
+    const struct timespec now = {0, 0};
+    while (sigtimedwait(&resize, nullptr, &now) == SIGWINCH) {
+    }
+    sigprocmask(SIG_SETMASK, &before, nullptr);
+}
+
+TEST(Tty, TheSizeIsAskedOnceAndAgainOnlyAfterAResizeSignalOrAHandBack) {
+    ChildEnd end = RunOnPty([] {
+        Resize(30, 100, true);
+        if (!TakeTerminal()) return 10;
+        InstallSignalHandlers();
+        TtyTerminal terminal;
+        if (terminal.Size().rows != 30 || terminal.Size().columns != 100) return 11;
+        Resize(40, 120, false);
+        if (terminal.Size().rows != 40 || terminal.Size().columns != 120) return 12;
+        // No signal, no question: every look at the size costs nothing.
+        Resize(50, 130, true);
+        if (terminal.Size().rows != 40) return 13;
+        // A command may have changed it: asked again after the hand-back.
+        terminal.Release();
+        terminal.Acquire();
+        return terminal.Size().rows == 50 && terminal.Size().columns == 130 ? 0 : 14;
+    });
+    EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
+}
+
+TEST(Tty, TheLineSpeedIsTheTerminalsAndAPseudoTerminalHasNoOutputQueue) {
+    ChildEnd end = RunOnPty([] {
+        struct termios settings;
+        tcgetattr(STDIN_FILENO, &settings);
+        cfsetospeed(&settings, B9600);
+        tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+        if (!TakeTerminal()) return 10;
+        TtyTerminal terminal;
+        if (terminal.BitsPerSecond() != 9600) return 11;
+        terminal.Write(std::string(4000, 'x'));  // the reader is late
+        return terminal.UnsentBytes() == 0 ? 0 : 12;
+    }, 200);
+    EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
+}
+
+TEST(Tty, AContinueWhileAFrameIsWrittenSetsTheTerminalUpAfterIt) {
+    const std::string frame = std::string(256 * 1024, 'x') + "END";
+    ChildEnd end = RunOnPty([&frame] {
+        if (!TakeTerminal()) return 10;
+        InstallSignalHandlers();
+        const pid_t writer = getpid();
+        if (fork() == 0) {
+            poll(nullptr, 0, 100);  // while the write waits for the late reader
+            kill(writer, SIGCONT);
+            _exit(0);
+        }
+        TtyTerminal terminal;
+        terminal.Write(frame);
+        terminal.Release();
+        return 0;
+    }, 400);
+    EXPECT_TRUE(end.Exited(0)) << end.waitStatus;
+    const size_t at = end.sent.find(frame);
+    ASSERT_NE(at, std::string::npos) << "the frame in one piece";
+    EXPECT_EQ(at, ACQUIRE.size());
+    const std::string after = end.sent.substr(at + frame.size());
+    EXPECT_EQ(after.find(MODES_RESET), 0u) << "the continue's set-up after the frame: " << Visible(after.substr(0, 80));
+}
+
 TEST(Tty, AnEndingSignalWhileACommandHasTheTerminalOnlyWidensTheScrollRegion) {
     ChildEnd end = RunOnPty([] {
         InstallSignalHandlers();
