@@ -217,7 +217,7 @@ TEST_F(ScreenFlush, APauseACommandAndTheEndSendWhatWaitsThoughTheLineIsBusy) {
         void (*wait)();
     } cases[] = {
         {"a pause", [] { WaitOnClock(SecondsSinceMidnight() + 1); }},
-        {"a host command", [] { HandTerminalToCommand(); }},
+        {"a host command", [] { HandTerminalToCommand(CommandScreen::WholeTerminal); }},
         {"the end", [] { HandTerminalOverAtTheEnd(); }},
     };
     for (const auto& c : cases) {
