@@ -54,7 +54,7 @@ struct CellBefore {
 };
 
 // What a trial changes of the shadow besides its cells.
-struct ShadowBefore {
+struct ShadowRest {
     int cursorRow, cursorColumn;
     std::optional<Attribute> pen;
     std::optional<bool> cursorVisible;
@@ -180,6 +180,9 @@ struct Painter {
                screen->cells[row - 1][end - 1].attribute.background == background && NeedsDrawing(row, end))
             ++end;
         const int count = end - column;
+        // An erase takes three bytes at least: no shorter run gains by it but
+        // at the bottom-right cell, which costs the autowrap guard.
+        if (count == 0 || (count <= 3 && !(row == SCREEN_ROWS && end > SCREEN_COLUMNS))) return 0;
         size_t written = static_cast<size_t>(count);
         if (row == SCREEN_ROWS && end > SCREEN_COLUMNS) written += AUTOWRAP_OFF.size() + AUTOWRAP_ON.size();
         // The erase leaves the cursor where it began.
@@ -241,8 +244,10 @@ struct Painter {
     }
 
     // Each time the stretch that is cheapest to start on: after a bar moved
-    // down, the pen in force draws the new bar below the old one.
-    void DrawCheapestFirst(std::vector<Stretch> left) {
+    // down, the pen in force draws the new bar below the old one. True when
+    // that was the order from the top all the same.
+    bool DrawCheapestFirst(std::vector<Stretch> left) {
+        bool fromTheTop = true;
         while (!left.empty()) {
             size_t best = 0, bestCost = StartCost(left[0]);
             for (size_t i = 1; i < left.size(); ++i) {
@@ -254,7 +259,9 @@ struct Painter {
             }
             DrawStretch(left[best]);
             left.erase(left.begin() + static_cast<std::ptrdiff_t>(best));
+            fromTheTop = fromTheTop && best == 0;
         }
+        return fromTheTop;
     }
 };
 
@@ -274,21 +281,35 @@ bool AnyTouched(const ScreenModel& screen) {
     return std::memchr(screen.touched, true, sizeof screen.touched) != nullptr;
 }
 
-ShadowBefore Before(const ShownScreen& shown) {
+ShadowRest RestOf(const ShownScreen& shown) {
     return {shown.cursorRow, shown.cursorColumn, shown.pen, shown.cursorVisible};
 }
 
+void SetRest(ShownScreen& shown, const ShadowRest& rest) {
+    shown.cursorRow = rest.cursorRow;
+    shown.cursorColumn = rest.cursorColumn;
+    shown.pen = rest.pen;
+    shown.cursorVisible = rest.cursorVisible;
+}
+
 // The shadow as it was before a trial: its cells, newest first, then the rest.
-void PutBack(ShownScreen& shown, std::vector<CellBefore>& undo, const ShadowBefore& before) {
+void PutBack(ShownScreen& shown, std::vector<CellBefore>& undo, const ShadowRest& before) {
     for (auto cell = undo.rbegin(); cell != undo.rend(); ++cell) {
         shown.shown[cell->row - 1][cell->column - 1] = cell->shown;
         shown.known[cell->row - 1][cell->column - 1] = cell->known;
     }
     undo.clear();
-    shown.cursorRow = before.cursorRow;
-    shown.cursorColumn = before.cursorColumn;
-    shown.pen = before.pen;
-    shown.cursorVisible = before.cursorVisible;
+    SetRest(shown, before);
+}
+
+// What a trial left in the cells it painted, to be put there again.
+std::vector<CellBefore> CellsAfter(const ShownScreen& shown, const std::vector<CellBefore>& undo) {
+    std::vector<CellBefore> after = undo;
+    for (CellBefore& cell : after) {
+        cell.shown = shown.shown[cell.row - 1][cell.column - 1];
+        cell.known = shown.known[cell.row - 1][cell.column - 1];
+    }
+    return after;
 }
 
 enum class Plan { Nothing, CellsOnly, Clear, Scroll };
@@ -314,20 +335,26 @@ std::string Paint(ShownScreen& state, const ScreenModel& screen, const RenderOpt
         for (const Stretch& stretch : stretches) painter.DrawStretch(stretch);
         return std::move(painter.out);
     }
-    // The two orders tried on the shadow itself, each put back after it.
-    const ShadowBefore before = Before(state);
+    // The two orders tried on the shadow itself: the first put back, and
+    // what it left put there again if it is the cheaper (ties go to the
+    // order from the top). Where the cheapest first is that order, it is the same.
+    const ShadowRest before = RestOf(state);
     std::vector<CellBefore> undo;
+    Painter cheapestFirst{state, &screen, &options, {}, &undo};
+    if (cheapestFirst.DrawCheapestFirst(stretches)) return std::move(cheapestFirst.out);
+    const std::vector<CellBefore> cheapestCells = CellsAfter(state, undo);
+    const ShadowRest cheapestRest = RestOf(state);
+    PutBack(state, undo, before);
     painter.undo = &undo;
     for (const Stretch& stretch : stretches) painter.DrawStretch(stretch);
-    const size_t fromTheTop = painter.out.size();
+    if (cheapestFirst.out.size() >= painter.out.size()) return std::move(painter.out);
     PutBack(state, undo, before);
-    Painter cheapestFirst{state, &screen, &options, {}, &undo};
-    cheapestFirst.DrawCheapestFirst(stretches);
-    if (cheapestFirst.out.size() < fromTheTop) return std::move(cheapestFirst.out);
-    PutBack(state, undo, before);
-    Painter again{state, &screen, &options, {}};
-    for (const Stretch& stretch : stretches) again.DrawStretch(stretch);
-    return std::move(again.out);
+    for (const CellBefore& cell : cheapestCells) {
+        state.shown[cell.row - 1][cell.column - 1] = cell.shown;
+        state.known[cell.row - 1][cell.column - 1] = cell.known;
+    }
+    SetRest(state, cheapestRest);
+    return std::move(cheapestFirst.out);
 }
 
 // The ways of bringing the terminal to the model that keep it right; the
