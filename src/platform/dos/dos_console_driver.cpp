@@ -280,6 +280,26 @@ size_t WholeSequence(DosConsole& console, const uint8_t* data, size_t size, size
 
 }  // namespace
 
+bool PlacesCursorBeforeUse(std::string_view bytes) {
+    size_t i = 0;
+    while (i + 1 < bytes.size() && bytes[i] == ESC && bytes[i + 1] == '[') {
+        i += 2;
+        if (i < bytes.size() && (bytes[i] == '=' || bytes[i] == '?')) ++i;
+        uint8_t row = 0;  // kept in a byte, as the driver keeps it
+        bool first = true;
+        for (; i < bytes.size() && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ';'); ++i) {
+            if (bytes[i] == ';') first = false;
+            if (first && bytes[i] != ';') row = static_cast<uint8_t>(row * 10 + (bytes[i] - '0'));
+        }
+        if (i >= bytes.size()) return false;
+        const char final = bytes[i++];
+        if (final == 'J') return true;
+        if (final == 'H' || final == 'f') return row <= SCREEN_ROWS;  // a row past the screen is ignored
+        if (final != 'm' && final != 'h' && final != 'l') return false;
+    }
+    return false;
+}
+
 DosConsole StartDosConsole(ScreenModel& screen) {
     if (screen.pastEnd) LineEnd(screen);
     DosConsole console;

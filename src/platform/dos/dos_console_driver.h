@@ -42,3 +42,8 @@ struct DosConsole {
 // the end of a row: column 1 of the next row) and in the console's colours.
 DosConsole StartDosConsole(ScreenModel& screen);
 void DosConsoleWrite(DosConsole& console, std::string_view bytes);
+// Whether these bytes, the first a driver gets, put the cursor somewhere (a
+// clear of the screen, a placement on it) before anything that uses where it
+// stands; colours and modes set before do not use it. False where the bytes
+// end first: what follows is not known.
+bool PlacesCursorBeforeUse(std::string_view bytes);

@@ -18,6 +18,7 @@
 #include "platform/host.h"
 #include "platform/retry.h"
 #include "platform/write_all.h"
+#include "platform/terminal/command_cursor.h"
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/hand_over.h"
 #include "platform/terminal/keyboard.h"
@@ -79,6 +80,10 @@ struct TypedFile {
     off_t size = 0;
     timespec modified{};
     bool checksBreak = false;  // the typing looked for Ctrl+C between reads
+    // It drew something, and its first bytes put the cursor somewhere first:
+    // where it stood before makes then no difference.
+    bool said = false;
+    bool placesCursorFirst = false;
     ScreenModel before;
     ScreenModel after;
 };
@@ -90,13 +95,38 @@ bool SameFile(const TypedFile& file, const struct stat& info) {
            file.modified.tv_sec == info.st_mtim.tv_sec && file.modified.tv_nsec == info.st_mtim.tv_nsec;
 }
 
+// The screen the file starts on is the one it started on last time; where
+// the cursor stands counts only for a file that draws from there.
+bool StartsAsBefore(const TypedFile& file) {
+    ScreenModel& screen = TheScreen();
+    if (file.said && !file.placesCursorFirst) {
+        ReadCursorBack();
+        return screen == file.before;
+    }
+    const int row = screen.row, column = screen.column;
+    screen.row = file.before.row;
+    screen.column = file.before.column;
+    const bool same = screen == file.before;
+    screen.row = row;
+    screen.column = column;
+    return same;
+}
+
 void Say(Output& output, std::string_view bytes) {
     if (output.file >= 0) {
         // A redirected answer that does not fit on the disk is lost, as on DOS.
         if (output.error == 0) output.error = WriteAll(output.file, bytes);
         return;
     }
-    if (!output.console) output.console = StartDosConsole(TheScreen());
+    if (!output.console) {
+        // After a host command its cursor is read back only for output that starts there.
+        if (PlacesCursorBeforeUse(bytes)) {
+            CursorPlacedAnew();
+        } else {
+            ReadCursorBack();
+        }
+        output.console = StartDosConsole(TheScreen());
+    }
     DosConsoleWrite(*output.console, bytes);
 }
 
@@ -244,10 +274,14 @@ void Type(const std::string& name, Output& output) {
     // The same file onto the same screen: the screen it gave last time. Its
     // checks for Ctrl+C would all have come at once: one stands for them.
     bool breakTaken = false;
-    if (toScreen && typed && SameFile(*typed, info) && TheScreen() == typed->before) {
+    if (toScreen && typed && SameFile(*typed, info) && StartsAsBefore(*typed)) {
         breakTaken = typed->checksBreak && TakeBreakKey();
         if (!breakTaken) {
-            TheScreen() = typed->after;
+            // A file that drew nothing changed nothing, its cursor neither.
+            if (typed->said) {
+                TheScreen() = typed->after;
+                CursorPlacedAnew();
+            }
             close(file);
             return;
         }
@@ -261,6 +295,8 @@ void Type(const std::string& name, Output& output) {
     // Ctrl+C between the chunks stops it, as Ctrl+Break does on DOS.
     std::string chunk(TYPE_CHUNK, '\0');
     bool checksBreak = false;
+    bool said = false;
+    bool placesCursorFirst = false;
     for (bool first = true;; first = false) {
         if (!first) checksBreak = true;
         if (!first && (breakTaken || TakeBreakKey())) {
@@ -278,11 +314,17 @@ void Type(const std::string& name, Output& output) {
         if (count == 0) break;
         const std::string_view bytes(chunk.data(), static_cast<size_t>(count));
         const size_t end = bytes.find(CTRL_Z);
+        if (!said && end != 0) {
+            said = true;
+            placesCursorFirst = PlacesCursorBeforeUse(bytes.substr(0, end));
+        }
         Say(output, bytes.substr(0, end));
         if (end != std::string_view::npos) break;
     }
     close(file);
     if (toScreen) {
+        typed->said = said;
+        typed->placesCursorFirst = placesCursorFirst;
         typed->device = info.st_dev;
         typed->inode = info.st_ino;
         typed->size = info.st_size;
@@ -297,7 +339,7 @@ void Cls(Output& output) {
         Say(output, CLEAR_SEQUENCE);
         return;
     }
-    ClearScreen(TheScreen());
+    ClearScreen();
 }
 
 Outcome Interpret(const std::string& line) {
@@ -369,6 +411,7 @@ void ForgetTypedFile() { typed.reset(); }
 void RunInteractiveSession() {
     ++state.sessions;
     for (;;) {
+        ReadCursorBack();  // the prompt goes where a command's output ended
         ScreenModel& screen = TheScreen();
         // Row 25 never scrolls: a prompt there would stay behind while the
         // lines after it scroll up past it.

@@ -3,27 +3,51 @@
 #include "platform/terminal/console_output.h"
 
 #include "platform/terminal/console_state.h"
+#include "platform/terminal/command_cursor.h"
 
 ScreenModel& TheScreen() { return Console().screen; }
 
-void ClearScreen() { ClearScreen(TheScreen()); }
+// After a command, what places the cursor itself needs no answer from the
+// terminal; what reads it or writes at it does (ReadCursorBack).
+void ClearScreen() {
+    CursorPlacedAnew();
+    ClearScreen(TheScreen());
+}
 
 void SetColor(std::optional<int> foreground, std::optional<int> background) {
     SetColor(TheScreen(), foreground, background);
 }
 
-void MoveCursor(int row, int column) { MoveCursor(TheScreen(), row, column); }
+void MoveCursor(int row, int column) {
+    MoveCursor(TheScreen(), row, column);
+    CursorPlacedAnew();
+}
 
-int CursorRow() { return CursorRow(TheScreen()); }
+int CursorRow() {
+    ReadCursorBack();
+    return CursorRow(TheScreen());
+}
 
-int CursorColumn() { return CursorColumn(TheScreen()); }
+int CursorColumn() {
+    ReadCursorBack();
+    return CursorColumn(TheScreen());
+}
 
-void WriteText(const std::string& text) { WriteText(TheScreen(), text); }
+void WriteText(const std::string& text) {
+    ReadCursorBack();
+    WriteText(TheScreen(), text);
+}
 
-void WriteLine(const std::string& text) { WriteLine(TheScreen(), text); }
+void WriteLine(const std::string& text) {
+    ReadCursorBack();
+    WriteLine(TheScreen(), text);
+}
 
 void KeepCursorShown(bool kept) { Console().cursorKept = kept; }
 
 bool CursorKeptShown() { return Console().cursorKept; }
 
-void WriteSymbols(const std::string& text) { WriteSymbols(TheScreen(), text); }
+void WriteSymbols(const std::string& text) {
+    ReadCursorBack();
+    WriteSymbols(TheScreen(), text);
+}

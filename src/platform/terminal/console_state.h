@@ -51,6 +51,10 @@ struct ConsoleState {
     // Where the terminal's cursor stood when the last host command ended, as
     // it answered (the model holds it within 80 x 25).
     std::optional<CursorReport> commandCursor;
+    // After a command: its cursor not read back yet (the model's is a
+    // stand-in, the row below), and the modes it may have left not yet reset.
+    bool cursorUnread = false;
+    bool modesLeft = false;
     uint64_t randomState = RANDOM_START;
 };
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/host.h"
+#include "platform/terminal/command_cursor.h"
 #include "platform/terminal/console_state.h"
 #include "platform/terminal/escape_writer.h"
 #include "platform/terminal/key_decoder.h"
@@ -20,8 +21,6 @@
 
 namespace {
 
-constexpr int64_t CURSOR_REPORT_WAIT_MS = 200;
-constexpr char CURSOR_POSITION_REQUEST[] = "\x1b[6n";
 constexpr std::string_view PAUSE_LINE = "Press any key to return to the menu";
 
 // The screen's last changes sent and the terminal handed over as it was found,
@@ -29,6 +28,8 @@ constexpr std::string_view PAUSE_LINE = "Press any key to return to the menu";
 // the console's rows gets them as the terminal's scroll region, so that what
 // it prints scrolls as the console's own output does and row 25 stays.
 bool HandOver(bool confined) {
+    // A command that follows one goes on where that one's output ended.
+    ReadCursorBack();
     // What the keyboard sent before is decided now: the command's keys are
     // not the rest of an Esc sequence.
     GatherInput();
@@ -39,6 +40,7 @@ bool HandOver(bool confined) {
     ConsoleState& console = Console();
     // The release resets the modes, which homes the cursor: it is placed after.
     // Mouse reporting is among them; clicks meant for the screen before are void.
+    console.modesLeft = false;
     terminal->Release();
     console.mouseOnTerminal = false;
     DropMouseReports();
@@ -76,46 +78,19 @@ bool HandTerminalToCommand(CommandScreen screen) { return HandOver(screen == Com
 
 void HandTerminalOverAtTheEnd() { HandOver(false); }
 
+// Raw mode and the key modes again. The cursor's place and the reset of the
+// modes wait for what comes next: a run's list, drawn on a cleared screen,
+// needs neither the one nor a round trip for it.
 void TakeTerminalBack() {
     const Host& host = CurrentHost();
     if (host.terminal == nullptr) return;
     ConsoleState& console = Console();
-    ScreenModel& screen = console.screen;
     host.terminal->Acquire();
-    const int rowBefore = CursorRow(screen);
-
     // Keys typed while the command ran are decoded as keys; an answer that
     // came too late for an earlier request is dropped.
     GatherInput();
     console.cursorReports.clear();
-    console.decoder.reportAwaited = true;
-    host.terminal->Write(std::string(MAIN_SCREEN_AGAIN) + CURSOR_POSITION_REQUEST);
-    std::optional<CursorReport> answer;
-    if (host.input != nullptr && host.clock != nullptr) {
-        const int64_t deadline = host.clock->MonotonicMs() + CURSOR_REPORT_WAIT_MS;
-        for (;;) {
-            GatherInput();
-            if (!console.cursorReports.empty()) {
-                answer = console.cursorReports.front();
-                break;
-            }
-            const int64_t left = deadline - host.clock->MonotonicMs();
-            if (left <= 0) break;
-            host.input->WaitForInput(Shorter(left, MsUntilDecision()));
-        }
-    }
-    // A late answer is still taken for one, not for Shift+F3, when it comes.
-    console.cursorReports.clear();
-
-    console.commandCursor = answer;
-    if (answer) {
-        PlaceCursor(screen, answer->row, answer->column);  // held within 80 x 25
-    } else {
-        PlaceCursor(screen, std::min(rowBefore + 1, SCREEN_ROWS), 1);
-    }
-    // Only now the modes the command may have left, the scroll region of the
-    // hand-over among them: the reset moves the cursor, so it is put back.
-    host.terminal->Write(std::string(TERMINAL_RESET) + CursorTo(screen.row, screen.column));
+    CommandEndedOnTheTerminal();
     ForgetScreen(console.shown);
     console.mouseOnTerminal = false;  // asked again with the next output, if still wanted
 }
@@ -125,8 +100,12 @@ void PauseAfterCommands(PauseRule rule) { Console().pauseRule = rule; }
 void PauseAfterCommand(bool failed) {
     ConsoleState& console = Console();
     const Host& host = CurrentHost();
+    if (!Pauses(console.pauseRule, failed) || host.terminal == nullptr || host.input == nullptr) {
+        console.commandCursor.reset();
+        return;
+    }
+    ReadCursorBack();
     const std::optional<CursorReport> commandCursor = std::exchange(console.commandCursor, std::nullopt);
-    if (!Pauses(console.pauseRule, failed) || host.terminal == nullptr || host.input == nullptr) return;
     ScreenModel& screen = console.screen;
     // Where the output ended: after a host command, where the terminal's
     // cursor stood, beyond 80 x 25 too, unless the console has written since;
@@ -142,7 +121,7 @@ void PauseAfterCommand(bool failed) {
         FlushScreen();
         if (console.noticeShown) return;
     }
-    std::string bytes = CursorTo(row, column);
+    std::string bytes = TakeModesReset() + CursorTo(row, column);
     if (column != 1 || (!afterHostCommand && screen.pastEnd)) {
         bytes += "\r\n";
         row = std::min(row + 1, host.terminal->Size().rows);

@@ -7,9 +7,10 @@
 // the modes reset, cursor shown, key modes off, cursor where the console's is),
 // with the console's scrolling rows as its scroll region while a command of
 // the console's rows runs; then take it again (raw mode, key modes, the
-// cursor read back into the model, then whatever modes the command left
-// reset, the renderer's knowledge of the screen dropped). True when the
-// console is on the terminal and the command gets the scroll region.
+// renderer's knowledge of the screen dropped; the cursor read back and the
+// modes the command left reset when the next output needs them, see
+// command_cursor.h). True when the console is on the terminal and the
+// command gets the scroll region.
 bool HandTerminalToCommand(CommandScreen screen);
 void TakeTerminalBack();
 // At the program's end: the screen sent, the terminal as it was found, its

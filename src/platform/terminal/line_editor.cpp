@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/console_state.h"
+#include "platform/terminal/command_cursor.h"
 #include "platform/terminal/key_queue.h"
 #include "platform/terminal/key_codes.h"
 #include "platform/terminal/keyboard.h"
@@ -72,6 +73,7 @@ bool Keeps(const std::string& longer, LineFits fits) {
 // The line is kept with the cell of each of its characters, so Backspace
 // finds the cell to clear even after the echo wrapped or scrolled.
 std::string ReadLine(const std::string& prompt, LineFits fits) {
+    ReadCursorBack();  // the prompt goes where a command's output ended
     ScreenModel& screen = TheScreen();
     WriteCharacters(screen, prompt);
     const CursorShownWhileTyping typing;

@@ -8,6 +8,7 @@
 #include "platform/host.h"
 #include "platform/terminal/console_state.h"
 #include "platform/terminal/escape_writer.h"
+#include "platform/terminal/command_cursor.h"
 #include "platform/terminal/key_queue.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/screen_model.h"
@@ -30,6 +31,7 @@ bool SameSize(TerminalSize a, TerminalSize b) { return a.rows == b.rows && a.col
 // host more than a cached size. A repaint asked for is kept for the flush.
 bool ChangesWaiting(ConsoleState& console, Terminal& terminal) {
     if (terminal.TakeRepaintRequest()) console.repaintRequested = true;
+    if (console.modesLeft) return true;
     const TerminalSize size = terminal.Size();
     if (console.repaintRequested || !console.sizeKnown || !SameSize(size, console.lastSize)) return true;
     const bool mouseChanges = MouseOn(console, terminal.Profile()) != console.mouseOnTerminal;
@@ -64,6 +66,10 @@ void FlushScreen() {
     console.lastLookWaitMs = 0;
     console.holdingSinceMs = -1;
     if (!ChangesWaiting(console, *terminal)) return;
+    // What is sent moves the terminal's cursor: a command's is read first, if
+    // anything may still need it. Then the modes the command left go, before the screen.
+    ReadCursorBack();
+    const std::string reset = TakeModesReset();
     ScreenModel& screen = console.screen;
     const TerminalSize size = terminal->Size();
     bool repaint = console.repaintRequested;
@@ -82,7 +88,7 @@ void FlushScreen() {
     if (TooSmallForTheScreen(size)) {
         // The model goes on changing; only the display waits.
         if (!console.noticeShown) DropInputAtNotice();
-        std::string bytes = !console.noticeShown || repaint ? RenderTooSmallNotice(size) : "";
+        std::string bytes = reset + (!console.noticeShown || repaint ? RenderTooSmallNotice(size) : "");
         console.noticeShown = true;
         bytes += mouseMode;
         if (!bytes.empty()) terminal->Write(bytes);
@@ -93,7 +99,7 @@ void FlushScreen() {
     if (console.noticeShown || repaint) ForceRepaint(console.shown);
     console.noticeShown = false;
     // The request after the screen: a click can only mean what is shown.
-    const std::string bytes = RenderChanges(console.shown, screen, options, CursorWanted(console)) + mouseMode;
+    const std::string bytes = reset + RenderChanges(console.shown, screen, options, CursorWanted(console)) + mouseMode;
     if (!bytes.empty()) terminal->Write(bytes);
     // Once, after a frame that a line of any common speed is still carrying
     // when the write returns: a terminal without a line (a pseudo-terminal,

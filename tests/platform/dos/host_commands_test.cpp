@@ -61,9 +61,9 @@ TEST_F(OnTheTerminal, TheCommandOwnsItAndTheProgramIgnoresInterrupts) {
     EXPECT_EQ(host.terminal.releases, 1);
     EXPECT_EQ(host.terminal.acquires, 1);
     EXPECT_NE(host.terminal.written.find("shown before"), std::string::npos);  // sent before the command ran
-    // Where the terminal said its cursor was.
-    EXPECT_EQ(TheScreen().row, 7);
-    EXPECT_EQ(TheScreen().column, 3);
+    // Where the terminal said its cursor was, read when asked for.
+    EXPECT_EQ(CursorRow(), 7);
+    EXPECT_EQ(CursorColumn(), 3);
     struct sigaction after = {};
     sigaction(SIGINT, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler);

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "picture.h"
+#include "platform/dos/dos_console_driver.h"
 #include "platform/dos/files.h"
 #include "platform/dos/interpreter.h"
 #include "platform/terminal/console_output.h"
@@ -284,13 +285,21 @@ TEST_F(Interpreter, TheSameFileOntoTheSameScreenIsNotReadAgainAndGivesWhatTyping
         TheScreen() = start;
         EXPECT_EQ(ReadCallsOf([] { RunCommand("TYPE ZELMENU1.ANS"); }), 0) << "the file was read again";
         EXPECT_TRUE(TheScreen() == typed) << "a screen other than typing gives";
-        // Onto another screen (here: the cursor one row on) it is typed again.
-        ScreenModel other = start;
-        other.row = other.row % SCREEN_ROWS + 1;
-        TheScreen() = other;
-        EXPECT_GE(ReadCallsOf([] { RunCommand("TYPE ZELMENU1.ANS"); }), 1);
-        const ScreenModel onOther = TheScreen();
-        EXPECT_TRUE(onOther == TypedOnto(other));
+        // Onto another screen it is typed again: a cell changed; the cursor one
+        // row on, unless the file puts the cursor somewhere before it draws.
+        const std::string first = picture.substr(0, picture.find('\x1a'));
+        const bool drawsFromTheCursor = !first.empty() && !PlacesCursorBeforeUse(first);
+        ScreenModel changedCell = start;
+        PutCell(changedCell, 13, 13, changedCell.cells[12][12].character ^ 1, changedCell.cells[12][12].attribute);
+        ScreenModel cursorOn = start;
+        cursorOn.row = cursorOn.row % SCREEN_ROWS + 1;
+        for (const auto& [other, readAgain] : {std::pair{changedCell, true}, std::pair{cursorOn, drawsFromTheCursor}}) {
+            TypedOnto(start);
+            TheScreen() = other;
+            EXPECT_EQ(ReadCallsOf([] { RunCommand("TYPE ZELMENU1.ANS"); }) >= 1, readAgain);
+            const ScreenModel onOther = TheScreen();
+            EXPECT_TRUE(onOther == TypedOnto(other));
+        }
     }
 }
 

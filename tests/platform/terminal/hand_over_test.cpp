@@ -67,32 +67,72 @@ TEST_F(HandOver, HandOverAtTheEndLeavesTheWholeScreenScrolling) {
     EXPECT_EQ(out.substr(out.size() - 6), "\x1b[5;1H");
 }
 
-TEST_F(HandOver, TakeBackResetsTheModesAfterTheCursorIsReadAndPutsTheCursorBack) {
+TEST_F(HandOver, TakeBackSendsNothingTheNextOutputAtTheCursorReadsItThenResetsTheModes) {
     host.terminal.AnswerCursorRequests(host.keyboard, 17, 9);
     MoveCursor(3, 3);
     HandTerminalToCommand(CommandScreen::WholeTerminal);
     const size_t handedOver = host.terminal.written.size();
     TakeTerminalBack();
+    EXPECT_EQ(host.terminal.written.size(), handedOver) << "nothing asked, nothing reset yet";
+    WriteText("x");  // where the command's output ended
+    FlushScreen();
     const std::string after = host.terminal.written.substr(handedOver);
     // The main screen first, whose cursor is the one to read.
     const std::string request = "\x1b[?47l\x1b[6n";
-    const std::string reset = std::string(TERMINAL_RESET) + "\x1b[17;9H";
-    ASSERT_NE(after.find(request), std::string::npos) << Visible(after);
-    EXPECT_EQ(after.find(reset), after.find(request) + request.size()) << "the reset follows the answer";
-    EXPECT_EQ(after.size(), after.find(reset) + reset.size()) << "and the cursor is where the command left it";
-    EXPECT_EQ(CursorRow(), 17);
-    EXPECT_EQ(CursorColumn(), 9);
+    const std::string reset = TERMINAL_RESET;
+    ASSERT_EQ(after.find(request), 0u) << Visible(after);
+    EXPECT_EQ(after.find(reset), request.size()) << "the reset follows the answer";
+    const size_t placed = after.find("\x1b[17;9H", request.size() + reset.size());
+    ASSERT_NE(placed, std::string::npos) << "drawn where the command left the cursor: " << Visible(after);
+    EXPECT_EQ(after.back(), 'x');
+    EXPECT_EQ(Count(after, reset), 1u);
+    EXPECT_EQ(host.terminal.cursorRequests, 1);
 }
 
-TEST_F(HandOver, TakeBackReadsTheCursorPosition) {
+TEST_F(HandOver, TheCursorIsReadOnceByWhatFirstNeedsItAndItsWaitIsTheAnswers) {
     host.terminal.AnswerCursorRequests(host.keyboard, 12, 3, 5);
     HandTerminalToCommand(CommandScreen::WholeTerminal);
     TakeTerminalBack();
     EXPECT_FALSE(host.terminal.released);
-    EXPECT_EQ(host.terminal.cursorRequests, 1);
+    EXPECT_EQ(host.terminal.cursorRequests, 0);
     EXPECT_EQ(CursorRow(), 12);
     EXPECT_EQ(CursorColumn(), 3);
+    WriteText("a");
+    EXPECT_EQ(host.terminal.cursorRequests, 1) << "once";
     EXPECT_EQ(host.clock.NowMs(), 5);
+}
+
+// What is drawn next after a command decides whether its cursor is asked for.
+TEST_F(HandOver, NoRoundTripWhenWhatComesNextPlacesTheCursorItself) {
+    const struct {
+        const char* what;
+        void (*next)();
+        int requests;
+    } cases[] = {
+        {"a clear of the screen (a run's list)", [] { ClearScreen(); WriteText("menu"); }, 0},
+        {"a move first", [] { MoveCursor(5, 5); WriteText("menu"); }, 0},
+        {"text at the cursor", [] { WriteText("menu"); }, 1},
+        {"a flush with nothing drawn: it moves the terminal's cursor", [] {}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        VirtualHost fresh;
+        fresh.Use();
+        fresh.terminal.AnswerCursorRequests(fresh.keyboard, 4, 7);
+        HandTerminalToCommand(CommandScreen::WholeTerminal);
+        const size_t handedOver = fresh.terminal.written.size();
+        TakeTerminalBack();
+        c.next();
+        FlushScreen();
+        FlushScreen();
+        const std::string after = fresh.terminal.written.substr(handedOver);
+        EXPECT_EQ(fresh.terminal.cursorRequests, c.requests) << Visible(after);
+        EXPECT_EQ(Count(after, TERMINAL_RESET), 1u) << "the reset once, with the next output";
+        if (c.requests == 0) {
+            EXPECT_EQ(after.find(TERMINAL_RESET), 0u) << Visible(after);
+            EXPECT_EQ(fresh.clock.NowMs(), 0) << "no wait";
+        }
+    }
 }
 
 TEST_F(HandOver, TakeBackHoldsThePositionAtTheEdge) {
@@ -221,7 +261,6 @@ TEST_F(HandOver, PauseLineGoesBelowWhatTheCommandPrinted) {
             fresh.terminal.AnswerCursorRequests(fresh.keyboard, c.row, c.column);
             HandTerminalToCommand(CommandScreen::WholeTerminal);
             TakeTerminalBack();
-            fresh.terminal.StopAnsweringCursorRequests();
         } else {
             MoveCursor(c.row, c.column);
             WriteText(c.written);
@@ -230,6 +269,7 @@ TEST_F(HandOver, PauseLineGoesBelowWhatTheCommandPrinted) {
         fresh.keyboard.After(10, "b");
         const size_t before = fresh.terminal.written.size();
         PauseAfterCommand(false);
+        fresh.terminal.StopAnsweringCursorRequests();
         const std::string sent = fresh.terminal.written.substr(before);
         const std::string line = std::string(c.placing) + PAUSE_LINE + mouse::ON;
         EXPECT_NE(sent.find(line), std::string::npos) << Visible(sent);
