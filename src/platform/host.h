@@ -22,9 +22,14 @@ public:
     virtual TerminalSize Size() = 0;
     virtual bool Utf8() = 0;       // code page 437 as UTF-8, else the ASCII stand-in
     virtual TerminalProfile Profile() = 0;  // colours and erases as this terminal takes them
-    // Puts the terminal as it was found (for a host command), and takes it again.
+    // Puts the terminal as it was found, every mode reset (at the end), and
+    // takes it again.
     virtual void Release() = 0;
     virtual void Acquire() = 0;
+    // The same for a host command, which follows the reset the terminal got
+    // when the program last took it: only what the program itself turned on
+    // goes off (its colours, its key modes, the hidden cursor).
+    virtual void ReleaseToCommand() { Release(); }
     // True once after something outside the program changed what the terminal
     // shows (the program was stopped and continued, say): everything is sent again.
     virtual bool TakeRepaintRequest() { return false; }

@@ -27,7 +27,7 @@ constexpr std::string_view PAUSE_LINE = "Press any key to return to the menu";
 // with the cursor where the program's next character would go. A command of
 // the console's rows gets them as the terminal's scroll region, so that what
 // it prints scrolls as the console's own output does and row 25 stays.
-bool HandOver(bool confined) {
+bool HandOver(bool toCommand, bool confined) {
     // A command that follows one goes on where that one's output ended.
     ReadCursorBack();
     // What the keyboard sent before is decided now: the command's keys are
@@ -38,10 +38,16 @@ bool HandOver(bool confined) {
     Terminal* terminal = CurrentHost().terminal;
     if (terminal == nullptr) return false;
     ConsoleState& console = Console();
-    // The release resets the modes, which homes the cursor: it is placed after.
-    // Mouse reporting is among them; clicks meant for the screen before are void.
-    console.modesLeft = false;
-    terminal->Release();
+    // The release at the end resets the modes, which homes the cursor: it is
+    // placed after. A command gets the terminal as the program last reset it
+    // (the flush sent a reset still owed), less the program's own modes.
+    // Clicks meant for the screen before are void.
+    if (toCommand) {
+        if (console.mouseOnTerminal) terminal->Write(MOUSE_REPORTS_OFF);
+        terminal->ReleaseToCommand();
+    } else {
+        terminal->Release();
+    }
     console.mouseOnTerminal = false;
     DropMouseReports();
     if (console.noticeShown) return false;
@@ -74,9 +80,9 @@ void AwaitKeyOrClick() {
 
 }  // namespace
 
-bool HandTerminalToCommand(CommandScreen screen) { return HandOver(screen == CommandScreen::ConsoleRows); }
+bool HandTerminalToCommand(CommandScreen screen) { return HandOver(true, screen == CommandScreen::ConsoleRows); }
 
-void HandTerminalOverAtTheEnd() { HandOver(false); }
+void HandTerminalOverAtTheEnd() { HandOver(false, false); }
 
 // Raw mode and the key modes again. The cursor's place and the reset of the
 // modes wait for what comes next: a run's list, drawn on a cleared screen,

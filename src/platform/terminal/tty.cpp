@@ -149,9 +149,13 @@ void GiveSizeBack(bool quietly) {
     }
 }
 
-void ReleaseNow(bool moveBelowScreen) {
+void ReleaseNow(bool moveBelowScreen, bool everyMode = true) {
     if (!held) return;
-    Send(TERMINAL_RESET);
+    if (everyMode) {
+        Send(TERMINAL_RESET);
+    } else {
+        Send(PLAIN_PEN_BYTES);
+    }
     Send(RELEASE_BYTES);
     if (moveBelowScreen) Send(BELOW_SCREEN_BYTES);
     // TCSADRAIN, not TCSAFLUSH: keys typed ahead stay for whoever reads next.
@@ -481,6 +485,12 @@ void TtyTerminal::Release() {
     SignalsHeldBack quiet(true);
     wanted = 0;
     ReleaseNow(false);
+}
+
+void TtyTerminal::ReleaseToCommand() {
+    SignalsHeldBack quiet(true);
+    wanted = 0;
+    ReleaseNow(false, false);
 }
 
 void TtyTerminal::Acquire() {

@@ -19,6 +19,7 @@ public:
     TerminalProfile Profile() override;
     void Release() override;
     void Acquire() override;
+    void ReleaseToCommand() override;
     bool TakeRepaintRequest() override;
     size_t UnsentBytes() override;  // the output queue (TIOCOUTQ): a serial line's shows
     int BitsPerSecond() override;
