@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -284,6 +285,45 @@ TEST(DosConsoleDriver, RandomPicturesInAnyChunks) {
             }
         }
         ExpectSameInAnyChunks(Blank(pick(1, 25), pick(1, 80), pick(0, 31), pick(0, 15)), bytes);
+    }
+}
+
+// After a host command the cursor is read back only for output that starts
+// where it stands: whether the first bytes put it somewhere first, as the
+// driver itself would.
+TEST(DosConsoleDriver, WhetherTheFirstBytesPlaceTheCursorBeforeUsingIt) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool places;
+    } cases[] = {
+        {"a clear first", "\x1b[2Jtext", true},
+        {"J with any parameter clears", "\x1b[0Jtext", true},
+        {"colours, then a clear", "\x1b[0m\x1b[1;37;44m\x1b[2J", true},
+        {"a placement", "\x1b[1;1Hx", true},
+        {"f places too", "\x1b[3;4fx", true},
+        {"a placement with no numbers: home", "\x1b[Hx", true},
+        {"wrap set, then a placement", "\x1b[=7l\x1b[?7h\x1b[5;5H", true},
+        {"row 25 is on the screen", "\x1b[25;1Hx", true},
+        {"a row past the screen is ignored", "\x1b[26;1Hx", false},
+        {"a row kept in a byte: 281 is 25", "\x1b[281;1Hx", true},
+        {"text first", "text\x1b[2J", false},
+        {"a line feed first", "\n\x1b[2J", false},
+        {"a move from where it stands", "\x1b[5Bx", false},
+        {"an erase to the end of the line", "\x1b[K", false},
+        {"a final the driver prints", "\x1b[1;1Z", false},
+        {"a lone Esc", "\x1bx", false},
+        {"nothing", "", false},
+        {"cut in the middle of a sequence", "\x1b[1;1", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PlacesCursorBeforeUse(c.bytes), c.places) << c.what;
+        // Where it says so, the driver draws the same from any cursor.
+        if (c.places) {
+            const ScreenModel one = Feed(Blank(3, 7), c.bytes), other = Feed(Blank(20, 70), c.bytes);
+            EXPECT_TRUE(std::equal(&one.cells[0][0], &one.cells[0][0] + SCREEN_ROWS * SCREEN_COLUMNS, &other.cells[0][0]))
+                << c.what;
+        }
     }
 }
 
