@@ -7,7 +7,7 @@
  * terminal at SLOW_LINE_BYTES_PER_SECOND (default 960, a 9,600-baud line),
  * TIOCOUTQ on standard output tells how much still waits, and tcdrain and a
  * tcsetattr with TCSADRAIN wait until the queue is empty, as a serial
- * driver's do. Programs the program starts do not get it.
+ * driver's do. (Programs it starts would get it too: the benchmark starts none.)
  *
  * The writes go through a pipe, so that a write from a signal handler is as
  * safe as the program's own.
@@ -65,7 +65,6 @@ static void* Carry(void* unused) {
 __attribute__((constructor)) static void StartTheLine(void) {
     const char* rate = getenv("SLOW_LINE_BYTES_PER_SECOND");
     if (rate != NULL && atol(rate) > 0) bytesPerSecond = atol(rate);
-    unsetenv("LD_PRELOAD");
     if (pipe2(line, O_CLOEXEC) != 0) return;
     fcntl(line[1], F_SETPIPE_SZ, 1 << 20);
     pthread_t carrier;
