@@ -174,14 +174,12 @@ void AcquireNow() {
 // back while the program changes them, so a handler never sees half a change.
 class SignalsHeldBack {
 public:
-    explicit SignalsHeldBack(bool allEnding) {
+    SignalsHeldBack() {
         sigset_t set;
         sigemptyset(&set);
         sigaddset(&set, SIGTSTP);
         sigaddset(&set, SIGCONT);
-        if (allEnding) {
-            for (int s : ENDING_SIGNALS) sigaddset(&set, s);
-        }
+        for (int s : ENDING_SIGNALS) sigaddset(&set, s);
         sigprocmask(SIG_BLOCK, &set, &before_);
     }
     ~SignalsHeldBack() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
@@ -295,7 +293,7 @@ bool TakeTerminal() {
     tty.bitsPerSecond = BitsPerSecondOf(cfgetospeed(&tty.foundSettings));
     tty.resizesSignalled = tcgetpgrp(STDOUT_FILENO) == getpgrp();
     if (tty.wakePipe[0] < 0 && pipe2(tty.wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-    SignalsHeldBack quiet(true);
+    SignalsHeldBack quiet;
     settingsSaved = 1;
     wanted = 1;
     AcquireNow();
@@ -357,19 +355,19 @@ void GiveForegroundTo(pid_t group) { SetForeground(group); }
 void TakeForegroundBack() { SetForeground(getpgrp()); }
 
 void CommandStarted(pid_t process, bool ownGroup) {
-    SignalsHeldBack quiet(true);
+    SignalsHeldBack quiet;
     commandProcess = process;
     commandGroup = ownGroup ? process : 0;
 }
 
 void CommandEnded() {
-    SignalsHeldBack quiet(true);
+    SignalsHeldBack quiet;
     commandProcess = 0;
     commandGroup = 0;
 }
 
 void LendRowsToCommand(int rows) {
-    SignalsHeldBack quiet(true);
+    SignalsHeldBack quiet;
     commandInRegion = 1;
     tty.lentRows = rows;
     const int length = std::snprintf(tty.confineBytes, sizeof tty.confineBytes, "\x1b" "7" "\x1b[1;%dr" "\x1b" "8", rows);
@@ -384,7 +382,7 @@ void LendRowsToCommand(int rows) {
 }
 
 void TakeRowsBack() {
-    SignalsHeldBack quiet(true);
+    SignalsHeldBack quiet;
     commandInRegion = 0;
     tty.lentRows = 0;
     GiveSizeBack(true);
@@ -482,19 +480,19 @@ TerminalProfile TtyTerminal::Profile() {
 }
 
 void TtyTerminal::Release() {
-    SignalsHeldBack quiet(true);
+    SignalsHeldBack quiet;
     wanted = 0;
     ReleaseNow(false);
 }
 
 void TtyTerminal::ReleaseToCommand() {
-    SignalsHeldBack quiet(true);
+    SignalsHeldBack quiet;
     wanted = 0;
     ReleaseNow(false, false);
 }
 
 void TtyTerminal::Acquire() {
-    SignalsHeldBack quiet(true);
+    SignalsHeldBack quiet;
     wanted = 1;
     AcquireNow();
     sizeStale = 1;  // lent to the command, and maybe resized meanwhile
