@@ -33,6 +33,7 @@ import ctypes
 import fcntl
 import os
 import pty
+import re
 import select
 import shutil
 import signal
@@ -350,8 +351,8 @@ def big_picture():
 
 def prepare(root, work, menu):
     """The folders the programs start in: demo (the demo's picture and names
-    with colour codes), plain (50 plain names running `true`, no picture: the
-    list alone, and a short first screen for the slow line) and big (the plain
+    with colour codes), plain (50 plain names running `true`, a picture that
+    draws nothing: the list alone, and a short first screen for the slow line) and big (the plain
     names and a 1 MiB picture)."""
     folders = {name: os.path.join(work, name) for name in ("demo", "plain", "big")}
     subprocess.run(["sh", os.path.join(root, "tools", "prepare-demo.sh"), folders["demo"], menu], check=True,
@@ -359,6 +360,11 @@ def prepare(root, work, menu):
     for name in ("plain", "big"):
         os.makedirs(folders[name])
         plain_menu(folders[name])
+    # A picture that only places the cursor: without one, the interpreter's
+    # complaint is written where the command left the cursor, which the menu
+    # must then ask the terminal for.
+    with open(os.path.join(folders["plain"], "ZELMENU1.ANS"), "wb") as f:
+        f.write(b"\x1b[1;1H")
     with open(os.path.join(folders["big"], "ZELMENU1.ANS"), "wb") as f:
         f.write(big_picture())
     return folders
@@ -412,7 +418,9 @@ def floor_files(result, work, label):
             before, after = press.pop("before"), press.pop("after")
             if key in RUNS:
                 to_command, back = fewest_run(before, after)
-                press["floor"] = to_command + back
+                # Any hand-over turns the key modes off and the hand-back on again,
+                # with the one reset of what a command may leave on.
+                press["floor"] = to_command + KEY_MODES_OFF + KEY_MODES_ON + HAND_BACK_RESET + back
                 arguments.append(keep(to_command) + "+" + keep(back))
             else:
                 press["floor"] = fewest_change(before, after)
@@ -423,6 +431,24 @@ def floor_files(result, work, label):
 def fewest_change(before, after):
     shown = after.modes.get(25, True)
     return fewest_bytes(before, after, (after.row, after.column) if shown else None)
+
+
+def terminal_reset(root):
+    """The reset of the modes a command may leave on, as the program sends it:
+    the string literals of TERMINAL_RESET in its header."""
+    with open(os.path.join(root, "src", "platform", "terminal", "terminal_reset.h")) as f:
+        text = f.read()
+    body = text[text.index("TERMINAL_RESET[] ="):]
+    body = body[:body.index(";")]
+    literals = re.findall(r'"((?:[^"\\]|\\.)*)"', body)
+    return "".join(literals).encode("latin-1").decode("unicode_escape").encode("latin-1")
+
+
+# xterm's modifyOtherKeys and the kitty keyboard protocol, off for a command
+# and on again after it: Ctrl+Enter as a key of its own.
+KEY_MODES_OFF = b"\x1b[>4m\x1b[<u"
+KEY_MODES_ON = b"\x1b[>4;1m\x1b[>1u"
+HAND_BACK_RESET = terminal_reset(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 
 COMMAND_MODES = {25: True, 1: False, 1000: False, 1002: False, 1003: False, 1006: False}
@@ -571,7 +597,7 @@ def table(results, idle_seconds):
 
     run_bytes, run_floor = per_key("menu-plain", "Run", "bytes"), per_key("menu-plain", "Run", "floor")
     row("run of an entry (`true`, plain names): bytes", run_bytes, run_floor,
-        "fewest bytes: the blank screen the command gets, then the list",
+        "fewest bytes: the blank screen the command gets, the key modes off and on, the one reset of what a command may leave on, then the list",
         "at most 1.1 times the floor (a goal: the quick run does not hold it)",
         at_most(run_bytes, 1.1 * run_floor), timed=False, goal=True)
     run_last, run_last_floor = per_key("menu-plain", "Run", "last_ms"), per_key("floor menu-plain", "Run", "last_ms")
