@@ -17,7 +17,7 @@
 #include "platform/dos/host_text.h"
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/hand_over.h"
-#include "platform/terminal/keyboard.h"
+#include "platform/terminal/mouse.h"
 #include "platform/terminal/real_terminal_program.h"
 #include "platform/write_all.h"
 #include "screen/list_options.h"

@@ -14,6 +14,7 @@
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/key_codes.h"
 #include "platform/terminal/keyboard.h"
+#include "platform/terminal/mouse.h"
 #include "render/markup.h"
 #include "render/width.h"
 #include "screen/blanker.h"

@@ -18,6 +18,7 @@
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/hand_over.h"
 #include "platform/terminal/keyboard.h"
+#include "platform/terminal/mouse.h"
 #include "render/width.h"
 #include "screen/list_options.h"
 #include "screen/list_view.h"

@@ -1,5 +1,5 @@
 // The console's state in one place, for the files that make up the console
-// (output, key queue, keyboard, line editor, clock, flush, hand-over); the
+// (output, key queue, keyboard, mouse, line editor, clock, flush, hand-over); the
 // rest of the program goes through their headers and never sees it.
 // ResetConsole assigns it afresh, so a field added here is reset with the rest.
 #pragma once
@@ -13,6 +13,7 @@
 #include "platform/host.h"
 #include "platform/terminal/console_event.h"
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/mouse_state.h"
 #include "platform/terminal/pause_rule.h"
 #include "platform/terminal/screen_model.h"
 #include "platform/terminal/shown_screen.h"
@@ -44,9 +45,7 @@ struct ConsoleState {
     int64_t holdingSinceMs = -1;   // when a wait first held its changes back for more keys
     bool noticeShown = false;  // the terminal is too small and shows the notice
     bool pendingAtNotice = false;  // the decoder's undecided bytes came while it stood
-    bool mouseAllowed = true;
-    bool mouseWanted = false;      // asked for by the program
-    bool mouseOnTerminal = false;  // what the terminal was last told
+    MouseState mouse;
     PauseRule pauseRule = PauseRule::Never;
     // Where the terminal's cursor stood when the last host command ended, as
     // it answered (the model holds it within 80 x 25).

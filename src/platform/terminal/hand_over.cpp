@@ -14,6 +14,7 @@
 #include "platform/terminal/escape_writer.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_queue.h"
+#include "platform/terminal/mouse.h"
 #include "platform/terminal/screen_flush.h"
 #include "platform/terminal/screen_model.h"
 #include "platform/terminal/shown_screen.h"
@@ -43,13 +44,13 @@ bool HandOver(bool toCommand, bool confined) {
     // (the flush sent a reset still owed), less the program's own modes.
     // Clicks meant for the screen before are void.
     if (toCommand) {
-        if (console.mouseOnTerminal) terminal->Write(MOUSE_REPORTS_OFF);
+        const std::string_view mouseOff = MouseOffBeforeCommand();
+        if (!mouseOff.empty()) terminal->Write(mouseOff);
         terminal->ReleaseToCommand();
     } else {
         terminal->Release();
     }
-    console.mouseOnTerminal = false;
-    DropMouseReports();
+    MouseHandedOver();
     if (console.noticeShown) return false;
     const ScreenModel& screen = console.screen;
     std::string bytes = confined ? ScrollRegion(1, SCROLL_ROWS) : "";
@@ -98,7 +99,7 @@ void TakeTerminalBack() {
     console.cursorReports.clear();
     CommandEndedOnTheTerminal();
     ForgetScreen(console.shown);
-    console.mouseOnTerminal = false;  // asked again with the next output, if still wanted
+    ForgetMouseMode();  // asked again with the next output, if still wanted
 }
 
 void PauseAfterCommands(PauseRule rule) { Console().pauseRule = rule; }
@@ -136,16 +137,11 @@ void PauseAfterCommand(bool failed) {
     bytes += PAUSE_LINE;
     // With --cursor a screen reader follows the cursor: it stands after the line.
     if (console.cursorKept) bytes += SHOW_CURSOR;
-    const bool mouse = console.mouseAllowed && host.terminal->Profile().mouseReports;
-    if (mouse) bytes += MOUSE_REPORTS_ON;
+    bytes += AskMouseAtPause(host.terminal->Profile());
     host.terminal->Write(bytes);
-    const bool mouseWanted = console.mouseWanted;
-    console.mouseWanted = mouse;
     AwaitKeyOrClick();
-    console.mouseWanted = mouseWanted;
-    DropMouseReports();
-    if (mouse) host.terminal->Write(MOUSE_REPORTS_OFF);
-    console.mouseOnTerminal = false;
+    const std::string_view mouseOff = EndMouseAtPause();
+    if (!mouseOff.empty()) host.terminal->Write(mouseOff);
     ForgetScreen(console.shown);
     PlaceCursor(screen, std::min(row + 1, SCREEN_ROWS), 1);
 }

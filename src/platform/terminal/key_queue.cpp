@@ -7,6 +7,7 @@
 #include "platform/host.h"
 #include "platform/terminal/console_state.h"
 #include "platform/terminal/key_codes.h"
+#include "platform/terminal/mouse.h"
 #include "platform/terminal/too_small_notice.h"
 
 namespace {
@@ -44,7 +45,7 @@ void TakeInput(std::string_view bytes, int64_t nowMs) {
     size_t mouse = 0;
     for (size_t k = 0; k <= decoded.keys.size(); ++k) {
         for (; mouse < decoded.mouse.size() && decoded.mouse[mouse].keysBefore == k; ++mouse)
-            if (console.mouseWanted) console.inputs.push_back(ConsoleEvent{"", decoded.mouse[mouse], nowMs, false});
+            if (MouseReportsWanted()) console.inputs.push_back(ConsoleEvent{"", decoded.mouse[mouse], nowMs, false});
         if (k < decoded.keys.size())
             console.inputs.push_back(ConsoleEvent{std::move(decoded.keys[k]), std::nullopt, 0, false});
     }
@@ -57,10 +58,6 @@ void DropInputAtNotice() {
     std::deque<ConsoleEvent>& inputs = Console().inputs;
     std::erase_if(inputs, [](const ConsoleEvent& input) { return input.key != ESC_KEY; });
     for (ConsoleEvent& input : inputs) input.unseen = true;
-}
-
-void DropMouseReports() {
-    std::erase_if(Console().inputs, [](const ConsoleEvent& input) { return input.mouse.has_value(); });
 }
 
 void GatherInput() {

@@ -27,7 +27,6 @@ struct InputReader {
 void TakeInput(std::string_view bytes, int64_t nowMs);
 // Everything the keyboard has sent so far, decoded; an Esc whose time is up decided.
 void GatherInput();
-void DropMouseReports();
 // What waits is dropped, but an Esc, marked as typed unseen.
 void DropInputAtNotice();
 // The next key or mouse report, taken out of the queue; both empty when none has come.

@@ -23,14 +23,3 @@ bool TakeBreakKey() {
 ConsoleEvent ReadInput() { return TakeInputEvent({}); }
 
 ConsoleEvent ReadListInput() { return TakeInputEvent(InputReader{.escapeAtNotice = true}); }
-
-void ReportMouse(bool on) {
-    ConsoleState& console = Console();
-    console.mouseWanted = on && console.mouseAllowed;
-    if (!console.mouseWanted) DropMouseReports();
-}
-
-void AllowMouse(bool allowed) {
-    Console().mouseAllowed = allowed;
-    if (!allowed) ReportMouse(false);
-}

@@ -15,7 +15,7 @@ std::string ReadKey();
 bool TakeBreakKey();
 // What has come from the keyboard or the mouse, in the order it came; never
 // waits. Both empty when nothing is waiting. Mouse reports are there only
-// while they are asked for (ReportMouse).
+// while they are asked for (ReportMouse, platform/terminal/mouse.h).
 //
 // While the terminal is too small and shows its notice instead of the screen,
 // every read gives nothing of what is typed or clicked: nothing acts on what
@@ -24,10 +24,3 @@ ConsoleEvent ReadInput();
 // ReadInput for the list, whose Esc still leaves while the notice stands: it
 // is how a user gets out.
 ConsoleEvent ReadListInput();
-// Mouse reports while `on`, unless the mouse is not allowed: the request (or
-// its end) goes out with the next output. Reports waiting are dropped when
-// they are no longer asked for. A hand-over of the terminal turns reporting
-// off on the terminal; the next output after taking it back asks again.
-void ReportMouse(bool on);
-// --no-mouse: reporting is never asked for. Allowed when the console starts.
-void AllowMouse(bool allowed);

@@ -7,9 +7,9 @@
 
 #include "platform/host.h"
 #include "platform/terminal/console_state.h"
-#include "platform/terminal/escape_writer.h"
 #include "platform/terminal/command_cursor.h"
 #include "platform/terminal/key_queue.h"
+#include "platform/terminal/mouse.h"
 #include "platform/terminal/renderer.h"
 #include "platform/terminal/screen_model.h"
 #include "platform/terminal/shown_screen.h"
@@ -18,10 +18,6 @@
 namespace {
 
 constexpr int64_t BITS_PER_BYTE = 10;  // a start and a stop bit around the eight
-
-bool MouseOn(const ConsoleState& console, const TerminalProfile& profile) {
-    return console.mouseWanted && profile.mouseReports;
-}
 
 bool CursorWanted(const ConsoleState& console) { return console.cursorShown || console.cursorKept; }
 
@@ -34,7 +30,7 @@ bool ChangesWaiting(ConsoleState& console, Terminal& terminal) {
     if (console.modesLeft) return true;
     const TerminalSize size = terminal.Size();
     if (console.repaintRequested || !console.sizeKnown || !SameSize(size, console.lastSize)) return true;
-    const bool mouseChanges = MouseOn(console, terminal.Profile()) != console.mouseOnTerminal;
+    const bool mouseChanges = MouseModeChanges(terminal.Profile());
     if (TooSmallForTheScreen(size)) return !console.noticeShown || mouseChanges;
     if (console.noticeShown || mouseChanges) return true;
     return !NothingToRender(console.shown, console.screen, CursorWanted(console));
@@ -76,11 +72,8 @@ void FlushScreen() {
     console.repaintRequested = false;
     const TerminalProfile profile = terminal->Profile();
     // Whatever reset the terminal under us (a stop and continue) turned reporting off.
-    if (repaint) console.mouseOnTerminal = false;
-    const bool mouseOn = MouseOn(console, profile);
-    std::string mouseMode;
-    if (mouseOn != console.mouseOnTerminal) mouseMode = mouseOn ? MOUSE_REPORTS_ON : MOUSE_REPORTS_OFF;
-    console.mouseOnTerminal = mouseOn;
+    if (repaint) ForgetMouseMode();
+    const std::string mouseMode(TakeMouseModeChange(profile));
     if (console.sizeKnown && !SameSize(size, console.lastSize)) repaint = true;
     console.sizeKnown = true;
     console.lastSize = size;

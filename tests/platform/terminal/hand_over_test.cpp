@@ -9,6 +9,7 @@
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/hand_over.h"
 #include "platform/terminal/keyboard.h"
+#include "platform/terminal/mouse.h"
 #include "platform/terminal/screen_flush.h"
 #include "platform/terminal/terminal_reset.h"
 #include "support/keys.h"

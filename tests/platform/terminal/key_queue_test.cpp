@@ -12,6 +12,7 @@
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/key_queue.h"
 #include "platform/terminal/keyboard.h"
+#include "platform/terminal/mouse.h"
 #include "platform/terminal/screen_flush.h"
 #include "support/keys.h"
 #include "support/mouse_bytes.h"

@@ -8,6 +8,7 @@
 #include "platform/terminal/console_clock.h"
 #include "platform/terminal/console_event.h"
 #include "platform/terminal/keyboard.h"
+#include "platform/terminal/mouse.h"
 #include "support/keys.h"
 #include "support/mouse_bytes.h"
 

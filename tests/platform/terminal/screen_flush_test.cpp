@@ -11,6 +11,7 @@
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/hand_over.h"
 #include "platform/terminal/keyboard.h"
+#include "platform/terminal/mouse.h"
 #include "platform/terminal/screen_flush.h"
 #include "support/mouse_bytes.h"
 #include "support/visible_bytes.h"
