@@ -354,14 +354,17 @@ TEST_F(MouseTest, AReleaseDuringTheBlankerDoesNotWakeIt) {
 // list asks again afterwards.
 TEST_F(MouseTest, ReportingIsOnWhileTheListWaitsAndOffElsewhere) {
     WriteMenu({{"Runs", "true", "C:\\MENU"}, {"Fails", "true", "C:\\GONE"}});
-    // A command: the terminal released (its reset ends reporting) after one
-    // request; the list asks again once it has the terminal back.
+    // A command: reporting turned off before the terminal is released (the
+    // release resets none of the program's modes) after one request; the list
+    // asks again once it has the terminal back.
     size_t requestsWhileTheCommandRan = 0;
+    size_t endsWhileTheCommandRan = 0;
     bool releasedWhileTheCommandRan = false;
     Host().commands.action = [&](const std::string&) {
         // As the terminal's command host does around a command.
         HandTerminalToCommand(CommandScreen::WholeTerminal);
         requestsWhileTheCommandRan = Count(Sent(), mouse::ON);
+        endsWhileTheCommandRan = Count(Sent().substr(Sent().find(mouse::ON)), mouse::OFF);
         releasedWhileTheCommandRan = Host().terminal.released;
         TakeTerminalBack();
         return 0;
@@ -370,6 +373,7 @@ TEST_F(MouseTest, ReportingIsOnWhileTheListWaitsAndOffElsewhere) {
     EXPECT_FALSE(Run());
     EXPECT_TRUE(releasedWhileTheCommandRan);
     EXPECT_EQ(requestsWhileTheCommandRan, 1u);
+    EXPECT_EQ(endsWhileTheCommandRan, 1u) << "the command gets the mouse to itself";
     EXPECT_EQ(Count(Sent(), mouse::ON), 2u) << "asked at the first wait, and again after the command";
 
     // The editor and its line input: off before their first wait; on again back in the list.

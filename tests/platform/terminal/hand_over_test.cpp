@@ -211,7 +211,9 @@ TEST_F(HandOver, AHandOverEndsReportingAndTheNextOutputAsksAgain) {
     FlushScreen();
     host.keyboard.Type(mouse::LeftPress(60, 5));
     host.terminal.AnswerCursorRequests(host.keyboard, 1, 1);
-    HandTerminalToCommand(CommandScreen::WholeTerminal);  // the terminal's reset ends reporting; a click before is void
+    const size_t handedOver = host.terminal.written.size();
+    HandTerminalToCommand(CommandScreen::WholeTerminal);  // a click before is void
+    EXPECT_EQ(Count(host.terminal.written.substr(handedOver), mouse::OFF), 1u) << "off before the release";
     TakeTerminalBack();
     const size_t takenBack = host.terminal.written.size();
     EXPECT_FALSE(ReadInput().mouse);  // nothing waiting: the wait's output goes out, the request with it
