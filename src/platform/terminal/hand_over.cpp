@@ -99,6 +99,7 @@ void TakeTerminalBack() {
     console.cursorReports.clear();
     CommandEndedOnTheTerminal();
     ForgetScreen(console.shown);
+    console.shown.cursorVisible = false;  // the key modes' bytes hid it
     ForgetMouseMode();  // asked again with the next output, if still wanted
 }
 
