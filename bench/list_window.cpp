@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "core/shared_values.h"
 #include "platform/terminal/console_output.h"
 #include "render/ansi_write.h"
 #include "screen/list_view.h"
@@ -35,7 +34,7 @@ const std::string NAMES[LIST_ROWS] = {
 void BM_ListWindow(benchmark::State& state) {
     MenuTable = {};
     for (int k = 0; k < LIST_ROWS; ++k) MenuTable[k + 1].Name = NAMES[k];
-    Shared = {};
+    TheListWindow = {};
     ResetSgrMemory();
     SetColor(7, 0);
     ClearScreen();

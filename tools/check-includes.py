@@ -3,9 +3,10 @@
 
 A header and its source count as one file. The rules:
 - no circle of files: following the includes from any file never leads back to it;
-- platform/ includes nothing above it: it is the bottom of the program;
-- platform/terminal never includes platform/dos: the terminal knows nothing of
-  the DOS machine that runs on it;
+- the folders stand in one order, from the top down (FOLDER_ORDER): a file
+  includes files of its own folder and of folders below it, never of a folder
+  above it or beside it, but for the few includes named in UPWARD_ON_PURPOSE;
+  each of those must still be made, and every folder must have its place;
 - nothing in src/ includes a file of tests/: the doubles stay out of the program.
 
 Usage: check-includes.py [SOURCE_ROOT]   (the project's root; default: this file's parent's)
@@ -19,6 +20,33 @@ from pathlib import Path
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.MULTILINE)
 SUFFIXES = (".h", ".cpp", ".h.in")
 
+# The folders of src/, from the top down. Folders on one line stand beside each
+# other and include nothing of each other. The platform's own files (host.h,
+# failure.h, ...) are what both machines share; the DOS machine stands on the
+# terminal.
+FOLDER_ORDER = [
+    ["src"],  # main.cpp
+    ["core"],
+    ["cli", "screen", "editor"],
+    ["store", "render"],
+    ["platform/dos"],
+    ["platform/terminal"],
+    ["platform"],
+]
+
+# The includes that go up the order, each for its reason: {(file, the file it
+# includes): why}.
+UPWARD_ON_PURPOSE = {
+    ("screen/menu_screen", "core/background"):
+        "the background picture is the program's own, drawn under every menu screen",
+    ("screen/run_entry", "core/failure_traps"):
+        "running an entry arms the run trap around its command, and the general trap again after it",
+    ("screen/run_entry", "core/shared_values"):
+        "after an entry's command the menu goes back to the drive and directory that start-up found",
+    ("store/menu_store", "core/failure_traps"):
+        "the default menu is written under the trap that reports a menu file that could not be written",
+}
+
 
 def unit_of(relative):
     """src-relative path of a header or source, without its suffix: core/program."""
@@ -26,6 +54,19 @@ def unit_of(relative):
         if relative.endswith(suffix):
             return relative[: -len(suffix)]
     return relative
+
+
+def folder_of(unit):
+    """The folder of FOLDER_ORDER a unit lies in: platform/dos, core, src (for main)."""
+    parts = unit.split("/")
+    if len(parts) == 1:
+        return "src"
+    if parts[0] == "platform" and len(parts) > 2:
+        return "/".join(parts[:2])
+    return parts[0]
+
+
+LEVEL = {folder: level for level, folders in enumerate(FOLDER_ORDER) for folder in folders}
 
 
 def read_graph(root):
@@ -54,11 +95,29 @@ def read_graph(root):
             target = unit_of(name)
             if target != unit:
                 edges.setdefault(target, where)
-            if unit.startswith("platform/") and not target.startswith("platform/"):
-                problems.append(f"{where}: the platform includes {name} from above it")
-            if unit.startswith("platform/terminal/") and target.startswith("platform/dos/"):
-                problems.append(f"{where}: the terminal includes the DOS machine's {name}")
     return graph, problems
+
+
+def folder_order(graph):
+    """The broken rules of the folders' order: folders without a place, includes
+    up or sideways that are not on purpose, and those on purpose no longer made."""
+    problems = []
+    for folder in sorted({folder_of(unit) for unit in graph} - set(LEVEL)):
+        problems.append(f"src/{folder}/ has no place in FOLDER_ORDER")
+    for unit, edges in sorted(graph.items()):
+        here = folder_of(unit)
+        for target, where in sorted(edges.items(), key=lambda edge: edge[1]):
+            there = folder_of(target)
+            if here == there or here not in LEVEL or there not in LEVEL or (unit, target) in UPWARD_ON_PURPOSE:
+                continue
+            if LEVEL[there] < LEVEL[here]:
+                problems.append(f"{where}: {here}/ includes {target} of {there}/, which stands above it")
+            elif LEVEL[there] == LEVEL[here]:
+                problems.append(f"{where}: {here}/ includes {target} of {there}/, which stands beside it")
+    for (unit, target), why in sorted(UPWARD_ON_PURPOSE.items()):
+        if unit in graph and target not in graph[unit]:
+            problems.append(f"src/{unit} no longer includes {target}: UPWARD_ON_PURPOSE need not hold it ({why})")
+    return problems
 
 
 def circles(graph):
@@ -93,6 +152,7 @@ def circles(graph):
 def main(argv):
     root = Path(argv[1]) if len(argv) > 1 else Path(__file__).resolve().parent.parent
     graph, problems = read_graph(root)
+    problems += folder_order(graph)
     for circle in circles(graph):
         steps = [f"{a} ({graph[a][b]})" for a, b in zip(circle, circle[1:] + circle[:1])]
         problems.append("circle of files: " + " -> ".join(steps) + f" -> {circle[0]}")

@@ -11,21 +11,23 @@
 #include "platform/dos/files.h"
 #include "platform/failure.h"
 #include "render/ansi_write.h"
+#include "screen/list_view.h"
 #include "store/menu_store.h"
 
 namespace {
 
-// What a run leaves behind in the program's own modules (traps, shared
-// values, menu table, colour memory), so that one process can run it again.
-// The console and the DOS machine are not reset here: the caller sets them up
-// before the run (the mouse allowed or not, the drives mapped, the current
-// directory), and resetting them would undo that. Whoever runs the program
-// again resets them itself: the console before the run (VirtualHost::Use),
-// the DOS machine after it (ResetSystem).
+// What a run leaves behind in the program's own modules (traps, shared values,
+// the list window's place, menu table, colour memory), so that one process can
+// run it again. The console and the DOS machine are not reset here: the caller
+// sets them up before the run (the mouse allowed or not, the drives mapped, the
+// current directory), and resetting them would undo that. Whoever runs the
+// program again resets them itself: the console before the run
+// (VirtualHost::Use), the DOS machine after it (ResetSystem).
 void ResetRun() {
     ResetTrapRecord();
     ResetTrapHandling();
     Shared = {};
+    TheListWindow = {};
     ResetMenuStore();
     ResetSgrMemory();
 }

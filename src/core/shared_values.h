@@ -1,5 +1,5 @@
 // The values that start-up sets for the whole program. (The list window's
-// layout is the screen's own: screen/list_layout.h.)
+// layout and place are the screen's own: screen/list_layout.h, screen/list_view.h.)
 #pragma once
 
 #include <string>
@@ -10,8 +10,5 @@ struct SharedValues {
     // them, and its "X:" prefix (empty when it has none). Set once by start-up.
     std::string StartDirectory;
     std::string StartDrive;
-    // The entry on the first row of the list window: 1 at start-up, then
-    // changed only by the selection loop, and kept from one cycle to the next.
-    int TopEntry = 1;
 };
 extern SharedValues Shared;

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "core/clock_time.h"
 #include "core/failure_traps.h"
 #include "core/menu_cycle.h"
 #include "core/program_end.h"

@@ -8,11 +8,23 @@
 #include <string>
 #include <string_view>
 
-#include "platform/terminal/terminal_profile.h"
+#include "platform/drawing_traits.h"
 
 struct TerminalSize {
     int rows = 25;
     int columns = 80;
+};
+
+// Which terminal it is and what that means for the bytes it is sent; the
+// terminal's environment tells (ProfileOf, platform/terminal/terminal_profile.h).
+enum class TerminalKind { Unknown, Xterm, Vte, Konsole, Kitty, Alacritty, Mlterm, Rxvt, St, Tmux, Screen, LinuxConsole };
+
+struct TerminalProfile {
+    // Which terminal the clues named. The program goes by the traits below;
+    // the kind is what the detection is checked by.
+    TerminalKind kind = TerminalKind::Unknown;
+    DrawingTraits drawing;
+    bool mouseReports = true;  // the list may ask for mouse reports without the keys suffering
 };
 
 class Terminal {

@@ -1,6 +1,6 @@
 #include "screen/jump.h"
 
-#include "core/clock_time.h"
+#include "platform/terminal/console_clock.h"
 #include "render/width.h"
 
 namespace {

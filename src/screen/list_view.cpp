@@ -2,11 +2,12 @@
 
 #include <algorithm>
 
-#include "core/shared_values.h"
 #include "platform/terminal/console_output.h"
 #include "render/markup.h"
 #include "render/width.h"
 #include "store/menu_store.h"
+
+ListWindow TheListWindow;
 
 std::string NumberText(int entry) {
     std::string text = std::to_string(entry) + ".";
@@ -32,7 +33,7 @@ void DrawListRow(int screenRow, int entry, const std::string& name) {
 }
 
 void DrawMenuList() {
-    const int last = std::min(Shared.TopEntry + LIST_ROWS - 1, LastEntry);
-    for (int entry = Shared.TopEntry; entry <= last; ++entry)
-        DrawListRow(ScreenRowOf(1 + entry - Shared.TopEntry), entry, MenuTable[entry].Name);
+    const int last = std::min(TheListWindow.TopEntry + LIST_ROWS - 1, LastEntry);
+    for (int entry = TheListWindow.TopEntry; entry <= last; ++entry)
+        DrawListRow(ScreenRowOf(1 + entry - TheListWindow.TopEntry), entry, MenuTable[entry].Name);
 }

@@ -7,6 +7,14 @@
 
 #include "screen/list_layout.h"
 
+// Where the window stands: the entry on its first row. A run starts at 1;
+// only the selection loop moves it, and a new cycle keeps it, so the list
+// comes back as it was left.
+struct ListWindow {
+    int TopEntry = 1;
+};
+extern ListWindow TheListWindow;
+
 // The screen row of window row 1..LIST_ROWS, and back: the window row that a
 // screen cell lies on, if it lies on the window (the thumb's column is not).
 int ScreenRowOf(int windowRow);

@@ -7,8 +7,6 @@
 #include <string>
 #include <utility>
 
-#include "core/clock_time.h"
-#include "core/shared_values.h"
 #include "platform/terminal/console_clock.h"
 #include "platform/terminal/console_event.h"
 #include "platform/terminal/console_output.h"
@@ -71,7 +69,7 @@ struct DrawnBar {
 };
 
 DrawnBar DrawBar(int highlightRow) {
-    const int entry = Shared.TopEntry - 1 + highlightRow;
+    const int entry = TheListWindow.TopEntry - 1 + highlightRow;
     SetColor(BAR_FOREGROUND, BAR_BACKGROUND);
     MoveCursor(ScreenRowOf(highlightRow), ListColumn);
     PrintMarkup(NumberText(entry) + FitToWidth(StripCodes(MenuTable[entry].Name), NAME_WIDTH));
@@ -80,7 +78,7 @@ DrawnBar DrawBar(int highlightRow) {
     PrintMarkup(THUMB);
     // Screen readers and braille displays follow the cursor (--cursor).
     if (CursorKeptShown()) MoveCursor(ScreenRowOf(highlightRow), NAME_COLUMN);
-    return DrawnBar{highlightRow, Shared.TopEntry, thumbOffset};
+    return DrawnBar{highlightRow, TheListWindow.TopEntry, thumbOffset};
 }
 
 // The bar has moved: the window is drawn again where it scrolled, the bar's
@@ -89,8 +87,8 @@ DrawnBar DrawBar(int highlightRow) {
 // what a long name spills past the bar. Where the window was placed anew
 // (Home, End, a jump) the row shows what the new window holds there.
 void EraseBar(const DrawnBar& bar, bool windowPlaced) {
-    if (Shared.TopEntry != bar.top) DrawMenuList();
-    const int entry = (windowPlaced ? Shared.TopEntry : bar.top) - 1 + bar.row;
+    if (TheListWindow.TopEntry != bar.top) DrawMenuList();
+    const int entry = (windowPlaced ? TheListWindow.TopEntry : bar.top) - 1 + bar.row;
     DrawListRow(ScreenRowOf(bar.row), entry, MenuTable[entry].Name);
     MoveCursor(ScreenRowOf(bar.thumbOffset), THUMB_COLUMN);
     PrintMarkup(ERASED_THUMB);
@@ -100,29 +98,29 @@ void EraseBar(const DrawnBar& bar, bool windowPlaced) {
 void Move(KeyAction action, int& highlightRow) {
     switch (action) {
     case KeyAction::PageUp:
-        Shared.TopEntry = std::max(Shared.TopEntry - LIST_ROWS, 1);
+        TheListWindow.TopEntry = std::max(TheListWindow.TopEntry - LIST_ROWS, 1);
         break;
     case KeyAction::PageDown:
-        Shared.TopEntry = std::min(Shared.TopEntry + LIST_ROWS, MAX_TOP_ENTRY);
+        TheListWindow.TopEntry = std::min(TheListWindow.TopEntry + LIST_ROWS, MAX_TOP_ENTRY);
         break;
     case KeyAction::Home:
-        Shared.TopEntry = 1;
+        TheListWindow.TopEntry = 1;
         highlightRow = 1;
         break;
     case KeyAction::End:
-        Shared.TopEntry = MAX_TOP_ENTRY;
+        TheListWindow.TopEntry = MAX_TOP_ENTRY;
         highlightRow = LIST_ROWS;
         break;
     case KeyAction::Up:
         if (--highlightRow < 1) {
             highlightRow = 1;
-            Shared.TopEntry = std::max(Shared.TopEntry - 1, 1);
+            TheListWindow.TopEntry = std::max(TheListWindow.TopEntry - 1, 1);
         }
         break;
     case KeyAction::Down:
         if (++highlightRow > LIST_ROWS) {
             highlightRow = LIST_ROWS;
-            Shared.TopEntry = std::min(Shared.TopEntry + 1, MAX_TOP_ENTRY);
+            TheListWindow.TopEntry = std::min(TheListWindow.TopEntry + 1, MAX_TOP_ENTRY);
         }
         break;
     case KeyAction::Edit:
@@ -136,8 +134,8 @@ void Move(KeyAction action, int& highlightRow) {
 // at a time: the window scrolls only as far as they would scroll it, an
 // entry above the window coming onto its first row, one below onto its last.
 void MoveBarTo(int entry, int& highlightRow) {
-    while (Shared.TopEntry - 1 + highlightRow < entry) Move(KeyAction::Down, highlightRow);
-    while (Shared.TopEntry - 1 + highlightRow > entry) Move(KeyAction::Up, highlightRow);
+    while (TheListWindow.TopEntry - 1 + highlightRow < entry) Move(KeyAction::Down, highlightRow);
+    while (TheListWindow.TopEntry - 1 + highlightRow > entry) Move(KeyAction::Up, highlightRow);
 }
 
 bool IdleTimeOver(long waitStart, long now) { return std::labs(now - waitStart) > Centiseconds(IDLE_SECONDS); }
@@ -183,7 +181,7 @@ MouseStep StepOf(const MouseEvent& mouse, int64_t atMs, LastPress& last) {
     if (mouse.button == MouseButton::WheelDown) return {KeyAction::Down, std::nullopt};
     const std::optional<int> row = WindowRowAt(mouse.row, mouse.column);
     if (!row) return {};
-    const int entry = Shared.TopEntry - 1 + *row;
+    const int entry = TheListWindow.TopEntry - 1 + *row;
     if (mouse.button == MouseButton::Right) return {KeyAction::Edit, row};
     if (mouse.button != MouseButton::Left) return {};
     if (before.entry == entry && atMs - before.atMs <= DOUBLE_CLICK_MS)
@@ -228,7 +226,7 @@ int SelectEntry() {
                 // once: the editor clears the screen before anything is sent.
                 const MouseStep step = StepOf(*awaited->mouse, awaited->atMs, lastPress);
                 if (step.action == KeyAction::Edit) {
-                    const int entry = Shared.TopEntry - 1 + *step.row;
+                    const int entry = TheListWindow.TopEntry - 1 + *step.row;
                     if (!ReadyToEdit(entry)) break;
                     SetColor(7, 0);
                     return entry;
@@ -240,7 +238,7 @@ int SelectEntry() {
                     Move(*action, highlightRow);
             } else if (TheListOptions.jump && IsJumpKey(awaited->key)) {
                 lastPress = {};
-                const JumpStep jump = JumpOf(awaited->key, digitBefore, Shared.TopEntry - 1 + highlightRow,
+                const JumpStep jump = JumpOf(awaited->key, digitBefore, TheListWindow.TopEntry - 1 + highlightRow,
                                              Centiseconds(SecondsSinceMidnight()), MenuTable);
                 firstDigit = jump.first;
                 if (jump.entry) {
@@ -252,11 +250,11 @@ int SelectEntry() {
                 action = ActionOf(awaited->key.back());
                 if (action) Move(*action, highlightRow);
             }
-            if (highlightRow != bar.row || Shared.TopEntry != bar.top) {
+            if (highlightRow != bar.row || TheListWindow.TopEntry != bar.top) {
                 EraseBar(bar, jumped || action == KeyAction::Home || action == KeyAction::End);
                 break;
             }
-            const int highlightEntry = Shared.TopEntry - 1 + highlightRow;
+            const int highlightEntry = TheListWindow.TopEntry - 1 + highlightRow;
             if (action == KeyAction::Edit) {
                 if (!ReadyToEdit(highlightEntry)) break;
                 SetColor(7, 0);

@@ -5,7 +5,7 @@
 #include <map>
 #include <utility>
 
-#include "core/clock_time.h"
+#include "platform/terminal/console_clock.h"
 #include "screen/jump.h"
 #include "support/program_fixture.h"
 

@@ -2,7 +2,6 @@
 // expected cells written from the texts, columns and colours of the menu screen.
 #include <gtest/gtest.h>
 
-#include "core/shared_values.h"
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/screen_model.h"
 #include "render/ansi_write.h"
@@ -21,7 +20,7 @@ protected:
         TheScreen() = ScreenModel{};
         ResetSgrMemory();
         MenuTable = {};
-        Shared.TopEntry = 1;
+        TheListWindow.TopEntry = 1;
     }
 };
 
@@ -57,7 +56,7 @@ TEST_F(MenuScreenTest, ListShowsSeventeenEntriesFromTopEntryInTheirColours) {
 
 TEST_F(MenuScreenTest, WindowFromTopEntry34ShowsTheLastSeventeen) {
     for (int e = 1; e <= 50; ++e) MenuTable[e].Name = "E" + std::to_string(e);
-    Shared.TopEntry = 34;
+    TheListWindow.TopEntry = 34;
     DrawMenuList();
     ExpectRow(3, {{51, "34.", 4}, {54, "E34" + Blanks(20), 12}});
     ExpectRow(19, {{51, "50.", 4}, {54, "E50" + Blanks(20), 12}});

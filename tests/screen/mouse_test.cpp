@@ -1,9 +1,10 @@
 // The mouse in the list, run whole with scripted reports on the virtual clock:
 // clicks, double clicks, the right click into the editor, the wheel, the
 // blanker, the idle count, and when the terminal is asked for reports.
-#include "core/shared_values.h"
 #include "platform/terminal/console_output.h"
 #include "platform/terminal/hand_over.h"
+#include "platform/terminal/terminal_profile.h"
+#include "screen/list_view.h"
 #include "support/mouse_bytes.h"
 #include "support/program_fixture.h"
 #include "support/visible_bytes.h"
@@ -41,7 +42,7 @@ protected:
         EXPECT_FALSE(Run());
         const CapturingTerminal& terminal = Host().terminal;
         const size_t last = terminal.writeSizes.back();
-        return {TheScreen(), Shared.TopEntry, terminal.written.substr(terminal.written.size() - last),
+        return {TheScreen(), TheListWindow.TopEntry, terminal.written.substr(terminal.written.size() - last),
                 Host().commands.lines};
     }
     Outcome RunKeys(const std::vector<std::string>& sequence) {

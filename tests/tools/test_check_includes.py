@@ -51,10 +51,40 @@ class Rules(unittest.TestCase):
             }, ["circle of files: core/p", "-> screen/q", "-> editor/r", "-> core/p\n"]),
             ("the platform reaching above it", {
                 "src/platform/dos/d.cpp": include("store/s.h"), "src/store/s.h": "",
-            }, ["src/platform/dos/d.cpp:1: the platform includes store/s.h from above it"]),
+            }, ["src/platform/dos/d.cpp:1: platform/dos/ includes store/s of store/, which stands above it"]),
             ("the terminal reaching the DOS machine", {
                 "src/platform/terminal/t.cpp": include("platform/dos/d.h"), "src/platform/dos/d.h": "",
-            }, ["src/platform/terminal/t.cpp:1: the terminal includes the DOS machine's platform/dos/d.h"]),
+            }, ["src/platform/terminal/t.cpp:1: platform/terminal/ includes platform/dos/d of platform/dos/, "
+                "which stands above it"]),
+            ("what both machines share reaching the terminal", {
+                "src/platform/host.h": include("platform/terminal/t.h"), "src/platform/terminal/t.h": "",
+            }, ["src/platform/host.h:1: platform/ includes platform/terminal/t of platform/terminal/, "
+                "which stands above it"]),
+            ("a screen reaching the core", {
+                "src/screen/s.cpp": "\n" + include("core/c.h"), "src/core/c.h": "",
+            }, ["src/screen/s.cpp:2: screen/ includes core/c of core/, which stands above it"]),
+            ("the store reaching the render, beside it", {
+                "src/store/s.cpp": include("render/r.h"), "src/render/r.h": "",
+            }, ["src/store/s.cpp:1: store/ includes render/r of render/, which stands beside it"]),
+            ("the editor reaching a screen, beside it", {
+                "src/editor/e.h": include("screen/s.h"), "src/screen/s.h": "",
+            }, ["src/editor/e.h:1: editor/ includes screen/s of screen/, which stands beside it"]),
+            ("a folder that has no place in the order", {
+                "src/extras/x.cpp": include("core/c.h"), "src/core/c.h": "",
+            }, ["src/extras/ has no place in FOLDER_ORDER"]),
+            ("the includes up the order on purpose", {
+                "src/screen/menu_screen.cpp": include("core/background.h"), "src/core/background.h": "",
+                "src/screen/run_entry.cpp": include("core/failure_traps.h", "core/shared_values.h"),
+                "src/core/failure_traps.h": "", "src/core/shared_values.h": "",
+                "src/store/menu_store.cpp": include("core/failure_traps.h"),
+            }, []),
+            ("an include on purpose that is made no more", {
+                "src/screen/run_entry.cpp": include("core/shared_values.h"), "src/core/shared_values.h": "",
+            }, ["src/screen/run_entry no longer includes core/failure_traps: UPWARD_ON_PURPOSE need not hold it"]),
+            ("on purpose for one file only", {
+                "src/screen/menu_screen.cpp": include("core/background.h"), "src/core/background.h": "",
+                "src/screen/list_view.cpp": include("core/background.h"),
+            }, ["src/screen/list_view.cpp:1: screen/ includes core/background of core/, which stands above it"]),
             ("the program reaching a test double", {
                 "src/platform/terminal/t.cpp": include("support/virtual_host.h"),
                 "tests/support/virtual_host.h": "",

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double SECONDS_PER_DAY = 86400.0;
+constexpr double SECONDS_PER_DAY = DAY_CENTISECONDS / 100.0;
 
 int64_t MsUntil(double fromSeconds, double toSeconds) {
     return std::max<int64_t>(static_cast<int64_t>(std::ceil((toSeconds - fromSeconds) * 1000.0)), 1);

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/terminal/drawing_traits.h"
+#include "platform/drawing_traits.h"
 #include "platform/terminal/screen_model.h"
 
 struct PenChange {

@@ -6,9 +6,7 @@
 
 #include <string>
 
-#include "platform/terminal/drawing_traits.h"
-
-enum class TerminalKind { Unknown, Xterm, Vte, Konsole, Kitty, Alacritty, Mlterm, Rxvt, St, Tmux, Screen, LinuxConsole };
+#include "platform/host.h"
 
 // The environment variables that tell terminals apart; empty when unset.
 struct TerminalEnvironment {
@@ -23,14 +21,6 @@ struct TerminalEnvironment {
     std::string mlterm;           // MLTERM
     std::string colorterm;        // COLORTERM
     std::string termProgram;      // TERM_PROGRAM
-};
-
-struct TerminalProfile {
-    // Which terminal the clues named. The program goes by the traits below;
-    // the kind is what the detection is checked by.
-    TerminalKind kind = TerminalKind::Unknown;
-    DrawingTraits drawing;
-    bool mouseReports = true;  // the list may ask for mouse reports without the keys suffering
 };
 
 TerminalProfile ProfileOf(const TerminalEnvironment& environment);

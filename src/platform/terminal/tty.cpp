@@ -18,6 +18,7 @@
 #include <fcntl.h>
 
 #include "platform/terminal/ending_signals.h"
+#include "platform/terminal/terminal_profile.h"
 #include "platform/terminal/terminal_reset.h"
 #include "platform/retry.h"
 #include "platform/write_all.h"

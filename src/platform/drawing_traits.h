@@ -1,6 +1,6 @@
 // What a terminal does with the bytes drawn on it: the facts that its profile
-// (terminal_profile.h) tells and the renderer goes by. Each is false for a
-// terminal of which nothing is known.
+// (platform/terminal/terminal_profile.h) tells and the renderer goes by. Each
+// is false for a terminal of which nothing is known.
 #pragma once
 
 struct DrawingTraits {
