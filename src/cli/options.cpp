@@ -3,7 +3,7 @@
 #include <array>
 
 #include "cli/version.h"
-#include "platform/dos/host_text.h"
+#include "platform/dos/quoted_names.h"
 
 namespace {
 

@@ -3,8 +3,9 @@
 #include <new>
 #include <optional>
 
-#include "platform/dos/host_text.h"
+#include "platform/dos/quoted_names.h"
 #include "platform/failure.h"
+#include "platform/host_text.h"
 
 namespace {
 

@@ -5,9 +5,10 @@
 
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
-#include "platform/dos/host_errors.h"
-#include "platform/dos/host_text.h"
+#include "platform/dos/quoted_names.h"
 #include "platform/failure.h"
+#include "platform/host_errors.h"
+#include "platform/host_text.h"
 #include "store/menu_store.h"
 #include "store/menu_text.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 
 #include "platform/dos/drives.h"
-#include "platform/failure.h"
-#include "platform/dos/host_errors.h"
 #include "platform/dos/host_files.h"
+#include "platform/failure.h"
+#include "platform/host_errors.h"
 #include "platform/retry.h"
 #include "platform/write_all.h"
 
@@ -38,7 +38,8 @@ struct OpenedFile {
     int writeRefusal = 0;  // why a record file open for reading only is not open for writing
 };
 
-OpenedFile file;
+// The file open at the moment: at most one is, and every open closes the one before.
+OpenedFile openFile;
 
 // The host path of a file name, or the failure for a drive that is not there.
 DosPath ResolveFile(const std::string& name) {
@@ -76,39 +77,39 @@ int OpenOrCreate(const std::string& hostPath, int flags, bool& danglingName) {
 }
 
 void RequireRecordFile() {
-    if (file.kind != OpenFile::Record) Fail(FailureKind::IllegalFunctionCall);
+    if (openFile.kind != OpenFile::Record) Fail(FailureKind::IllegalFunctionCall);
 }
 
 void RequireField(int offset, int width) {
     RequireRecordFile();
-    if (offset < 0 || width < 0 || offset > file.recordSize - width) Fail(FailureKind::IllegalFunctionCall);
+    if (offset < 0 || width < 0 || offset > openFile.recordSize - width) Fail(FailureKind::IllegalFunctionCall);
 }
 
 off_t RecordOffset(int recordNumber) {
     if (recordNumber < 1) Fail(FailureKind::BadRecordNumber);
-    return static_cast<off_t>(recordNumber - 1) * file.recordSize;
+    return static_cast<off_t>(recordNumber - 1) * openFile.recordSize;
 }
 
 // The next byte of the text file, without taking it; NUL bytes do not count.
 int PeekText() {
     for (;;) {
-        while (file.position < file.text.size()) {
-            if (file.text[file.position] != '\0') return static_cast<unsigned char>(file.text[file.position]);
-            ++file.position;
+        while (openFile.position < openFile.text.size()) {
+            if (openFile.text[openFile.position] != '\0') return static_cast<unsigned char>(openFile.text[openFile.position]);
+            ++openFile.position;
         }
-        if (file.atEnd) return END_OF_FILE;
+        if (openFile.atEnd) return END_OF_FILE;
         char chunk[TEXT_CHUNK];
-        const ssize_t count = RetryOnInterrupt([&] { return read(file.descriptor, chunk, sizeof chunk); });
+        const ssize_t count = RetryOnInterrupt([&] { return read(openFile.descriptor, chunk, sizeof chunk); });
         if (count < 0) FailFromHost(HostCall::ReadFile, errno);
-        if (count == 0) file.atEnd = true;
-        file.text.assign(chunk, static_cast<size_t>(count));
-        file.position = 0;
+        if (count == 0) openFile.atEnd = true;
+        openFile.text.assign(chunk, static_cast<size_t>(count));
+        openFile.position = 0;
     }
 }
 
 int TakeText() {
     const int c = PeekText();
-    if (c != END_OF_FILE) ++file.position;
+    if (c != END_OF_FILE) ++openFile.position;
     return c;
 }
 
@@ -143,10 +144,10 @@ std::string PlainField() {
 
 void UseRecordFile(int descriptor, int recordSize) {
     RequireRegularFile(descriptor);
-    file.kind = OpenFile::Record;
-    file.descriptor = descriptor;
-    file.recordSize = recordSize;
-    file.record.assign(static_cast<size_t>(recordSize), ' ');
+    openFile.kind = OpenFile::Record;
+    openFile.descriptor = descriptor;
+    openFile.recordSize = recordSize;
+    openFile.record.assign(static_cast<size_t>(recordSize), ' ');
 }
 
 // 0, or the errno that says the blocks cannot be had; -1 where the file
@@ -316,7 +317,7 @@ bool NameIsFree(const std::string& hostPath) {
 
 }  // namespace
 
-OpenFile OpenFileKind() { return file.kind; }
+OpenFile OpenFileKind() { return openFile.kind; }
 
 void OpenRecordFile(const std::string& name, int recordSize, RecordLock lock) {
     int refusal = 0;
@@ -339,7 +340,7 @@ void OpenRecordFile(const std::string& name, int recordSize, RecordLock lock) {
     });
     // A write then fails for the reason the file was not opened for writing (a
     // read-only file system, say), not for the descriptor that only reads.
-    file.writeRefusal = refusal;
+    openFile.writeRefusal = refusal;
 }
 
 void OpenRecordFileToRead(const std::string& name, int recordSize, RecordLock lock) {
@@ -349,31 +350,31 @@ void OpenRecordFileToRead(const std::string& name, int recordSize, RecordLock lo
 
 bool RecordFileReadable() {
     RequireRecordFile();
-    return (fcntl(file.descriptor, F_GETFL) & O_ACCMODE) != O_WRONLY;
+    return (fcntl(openFile.descriptor, F_GETFL) & O_ACCMODE) != O_WRONLY;
 }
 
 long long RecordFileSize() {
     RequireRecordFile();
     struct stat info;
-    if (fstat(file.descriptor, &info) != 0) FailFromHost(HostCall::ReadFile, errno);
+    if (fstat(openFile.descriptor, &info) != 0) FailFromHost(HostCall::ReadFile, errno);
     return static_cast<long long>(info.st_size);
 }
 
 void ReadRecord(int recordNumber) {
     RequireRecordFile();
     const off_t offset = RecordOffset(recordNumber);
-    std::string record(static_cast<size_t>(file.recordSize), '\0');
-    const ssize_t count = RetryOnInterrupt([&] { return pread(file.descriptor, record.data(), record.size(), offset); });
+    std::string record(static_cast<size_t>(openFile.recordSize), '\0');
+    const ssize_t count = RetryOnInterrupt([&] { return pread(openFile.descriptor, record.data(), record.size(), offset); });
     if (count < 0) FailFromHost(HostCall::ReadFile, errno);
-    file.record = record;
+    openFile.record = record;
 }
 
 std::string ReadRecords(int firstRecord, int count) {
     RequireRecordFile();
     if (count < 1) Fail(FailureKind::BadRecordNumber);
     const off_t offset = RecordOffset(firstRecord);
-    std::string records(static_cast<size_t>(count) * static_cast<size_t>(file.recordSize), '\0');
-    const ssize_t read = RetryOnInterrupt([&] { return pread(file.descriptor, records.data(), records.size(), offset); });
+    std::string records(static_cast<size_t>(count) * static_cast<size_t>(openFile.recordSize), '\0');
+    const ssize_t read = RetryOnInterrupt([&] { return pread(openFile.descriptor, records.data(), records.size(), offset); });
     if (read < 0) FailFromHost(HostCall::ReadFile, errno);
     return records;
 }
@@ -382,22 +383,22 @@ void WriteRecord(int recordNumber) {
     RequireRecordFile();
     const off_t offset = RecordOffset(recordNumber);
     struct stat info;
-    if (fstat(file.descriptor, &info) != 0) FailFromHost(HostCall::WriteRecord, errno);
+    if (fstat(openFile.descriptor, &info) != 0) FailFromHost(HostCall::WriteRecord, errno);
     const off_t oldSize = info.st_size;
     // Past the end of a short file the records between are written blank, as
     // an empty entry is, rather than left to read as zero bytes.
     const off_t start = std::min(offset, oldSize);
-    const std::string bytes = std::string(static_cast<size_t>(offset - start), ' ') + file.record;
+    const std::string bytes = std::string(static_cast<size_t>(offset - start), ' ') + openFile.record;
     // The blocks first, so that a full disk is found before a byte changes;
     // file systems without preallocation fall back on the undo below.
-    int error = std::max(Preallocate(file.descriptor, start, bytes.size()), 0);
+    int error = std::max(Preallocate(openFile.descriptor, start, bytes.size()), 0);
     if (error == 0) {
-        const std::string before = BytesAt(file.descriptor, start, bytes.size(), oldSize);
-        error = WriteAllAt(file.descriptor, bytes, start);
-        if (error != 0) PutBack(file.descriptor, before, start, oldSize);
+        const std::string before = BytesAt(openFile.descriptor, start, bytes.size(), oldSize);
+        error = WriteAllAt(openFile.descriptor, bytes, start);
+        if (error != 0) PutBack(openFile.descriptor, before, start, oldSize);
     }
     if (error == 0) return;
-    if (error == EBADF && file.writeRefusal != 0) error = file.writeRefusal;
+    if (error == EBADF && openFile.writeRefusal != 0) error = openFile.writeRefusal;
     const FailureKind kind = HostFailure(HostCall::WriteRecord, error);
     if (kind == FailureKind::DiskFull) CloseFile();
     throw Failure(kind, error);
@@ -405,14 +406,14 @@ void WriteRecord(int recordNumber) {
 
 std::string RecordField(int offset, int width) {
     RequireField(offset, width);
-    return file.record.substr(static_cast<size_t>(offset), static_cast<size_t>(width));
+    return openFile.record.substr(static_cast<size_t>(offset), static_cast<size_t>(width));
 }
 
 void SetRecordField(int offset, int width, std::string_view text) {
     RequireField(offset, width);
     std::string field(text.substr(0, static_cast<size_t>(width)));
     field.resize(static_cast<size_t>(width), ' ');
-    file.record.replace(static_cast<size_t>(offset), field.size(), field);
+    openFile.record.replace(static_cast<size_t>(offset), field.size(), field);
 }
 
 void OpenTextFile(const std::string& name) {
@@ -421,12 +422,12 @@ void OpenTextFile(const std::string& name) {
     const int descriptor = OpenWithoutBlocking(HostPath(path), O_RDONLY);
     if (descriptor < 0) FailToOpen(HostCall::OpenTextFile, errno, path);
     RequireRegularFile(descriptor);
-    file.kind = OpenFile::Text;
-    file.descriptor = descriptor;
+    openFile.kind = OpenFile::Text;
+    openFile.descriptor = descriptor;
 }
 
 std::string ReadTextField() {
-    if (file.kind != OpenFile::Text) Fail(FailureKind::IllegalFunctionCall);
+    if (openFile.kind != OpenFile::Text) Fail(FailureKind::IllegalFunctionCall);
     int c = PeekText();
     while (c == ' ' || c == '\t' || c == '\n') {
         TakeText();
@@ -441,9 +442,9 @@ std::string ReadTextField() {
 }
 
 void CloseFile() noexcept {
-    if (file.kind == OpenFile::None) return;
-    close(file.descriptor);
-    file = {};
+    if (openFile.kind == OpenFile::None) return;
+    close(openFile.descriptor);
+    openFile = {};
 }
 
 bool NameExists(const std::string& name) {
@@ -474,7 +475,7 @@ bool MayBeWritten(const std::string& name) {
 FileStamp RecordFileStamp() {
     RequireRecordFile();
     struct stat info;
-    if (fstat(file.descriptor, &info) != 0) FailFromHost(HostCall::ReadFile, errno);
+    if (fstat(openFile.descriptor, &info) != 0) FailFromHost(HostCall::ReadFile, errno);
     return StampFrom(info);
 }
 

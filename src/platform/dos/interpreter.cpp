@@ -11,11 +11,11 @@
 #include "platform/dos/command_parsing.h"
 #include "platform/dos/dos_console_driver.h"
 #include "platform/dos/drives.h"
-#include "platform/dos/host_errors.h"
 #include "platform/dos/host_files.h"
 #include "platform/dos/quoted_names.h"
 #include "platform/failure.h"
 #include "platform/host.h"
+#include "platform/host_errors.h"
 #include "platform/retry.h"
 #include "platform/write_all.h"
 #include "platform/terminal/command_cursor.h"
@@ -68,7 +68,7 @@ struct InterpreterState {
     bool failed = false;          // a host command's status was not 0, or a built-in complained
 };
 
-InterpreterState state;
+InterpreterState interpreter;
 
 // The last file typed to the screen whole, and the screen before and after:
 // the background picture is typed at every return from an entry, and its
@@ -132,7 +132,7 @@ void Say(Output& output, std::string_view bytes) {
 
 // Complaints always go to the screen, as DOS writes them to its error output.
 void Complain(const std::string& complaint) {
-    state.failed = true;
+    interpreter.failed = true;
     Output screen;
     Say(screen, complaint + LINE_END);
 }
@@ -149,7 +149,7 @@ int OpenBeside(const std::string& link, Output& output) {
     const std::string name = link.substr(slash + 1);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const std::string temporary =
-            folder + "." + name + "." + std::to_string(getpid()) + "." + std::to_string(++state.temporaryCount);
+            folder + "." + name + "." + std::to_string(getpid()) + "." + std::to_string(++interpreter.temporaryCount);
         const int file = OpenWithoutBlocking(temporary, O_WRONLY | O_CREAT | O_EXCL);
         if (file >= 0) {
             output.temporary = temporary;
@@ -198,7 +198,7 @@ void CloseOutput(Output& output) {
         if (output.error == 0 && rename(output.temporary.c_str(), output.replaced.c_str()) != 0) output.error = errno;
         if (output.error != 0) unlink(output.temporary.c_str());
     }
-    if (output.error != 0) state.outputFailure = HostFailure(HostCall::CommandOutput, output.error);
+    if (output.error != 0) interpreter.outputFailure = HostFailure(HostCall::CommandOutput, output.error);
 }
 
 // TYPE X > X: the output was emptied before TYPE read it, as with a cut at once.
@@ -356,7 +356,7 @@ Outcome Interpret(const std::string& line) {
         command.kind == CommandKind::Cd || command.kind == CommandKind::Type || command.kind == CommandKind::Cls;
     const int openError = OpenRedirection(command.redirection, output, lazyCut);
     if (openError != 0) {
-        state.outputFailure = HostFailure(HostCall::CommandOutput, openError);
+        interpreter.outputFailure = HostFailure(HostCall::CommandOutput, openError);
         Complain(FILE_CREATION_ERROR);
         return Outcome::Done;
     }
@@ -377,39 +377,39 @@ Outcome Interpret(const std::string& line) {
 void PassToHostCommands(const std::string& line) {
     CommandHost* commands = CurrentHost().commands;
     if (commands == nullptr) FailToStart(FailureKind::IllegalFunctionCall);
-    const bool fromList = state.entryCommand && state.sessions == 0;
+    const bool fromList = interpreter.entryCommand && interpreter.sessions == 0;
     const CommandEnd end =
         commands->RunHostCommand(line, fromList ? CommandScreen::WholeTerminal : CommandScreen::ConsoleRows);
     if (end.startError != 0) FailToStart(HostFailure(HostCall::StartCommand, end.startError));
-    if (end.status != 0) state.failed = true;
+    if (end.status != 0) interpreter.failed = true;
 }
 
 void BeginEntryCommand(const std::string& line) {
-    state.entryCommand = true;
-    state.pauseFollows = !line.empty() && ParseCommand(line).kind != CommandKind::Session;
+    interpreter.entryCommand = true;
+    interpreter.pauseFollows = !line.empty() && ParseCommand(line).kind != CommandKind::Session;
 }
 
 void EndEntryCommand() {
-    if (state.pauseFollows) PauseAfterCommand(state.failed);
+    if (interpreter.pauseFollows) PauseAfterCommand(interpreter.failed);
 }
 
 void FailToStart(FailureKind kind) {
-    if (state.pauseFollows && state.sessions == 0) PauseAfterCommand(true);
+    if (interpreter.pauseFollows && interpreter.sessions == 0) PauseAfterCommand(true);
     Fail(kind);
 }
 
 void InterpretCommand(const std::string& line) { Interpret(line); }
 
-std::optional<FailureKind> OutputFailure() { return state.outputFailure; }
+std::optional<FailureKind> OutputFailure() { return interpreter.outputFailure; }
 
-void ResetInterpreter() { state = {}; }
+void ResetInterpreter() { interpreter = {}; }
 
 void ForgetTypedFile() { typed.reset(); }
 
 // What runs from the session's prompt keeps the console's rows. A failure
 // on the way abandons the line, and the next one starts afresh.
 void RunInteractiveSession() {
-    ++state.sessions;
+    ++interpreter.sessions;
     for (;;) {
         ReadCursorBack();  // the prompt goes where a command's output ended
         ScreenModel& screen = TheScreen();
@@ -419,5 +419,5 @@ void RunInteractiveSession() {
         const std::string line = ReadLine(CurrentDirectory() + ">");
         if (Interpret(line) == Outcome::Exit) break;
     }
-    --state.sessions;
+    --interpreter.sessions;
 }

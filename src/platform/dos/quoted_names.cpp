@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "platform/terminal/tty.h"
 #include "platform/terminal/utf8.h"
 
 namespace {
@@ -97,4 +98,8 @@ std::string ShellQuoted(std::string_view name, HighBytes high, Quotes quotes) {
     if (open == Part::None && text.empty()) return "''";
     enter(Part::None);
     return text;
+}
+
+std::string MessageName(std::string_view name, Quotes quotes) {
+    return ShellQuoted(name, LocaleIsUtf8() ? HighBytes::Utf8 : HighBytes::Escaped, quotes);
 }

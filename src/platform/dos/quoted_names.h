@@ -23,3 +23,7 @@ enum class Quotes {
 };
 
 std::string ShellQuoted(std::string_view name, HighBytes high, Quotes quotes = Quotes::WhenNeeded);
+
+// A name as a message on standard error shows it: quoted, the bytes from 128
+// up as the user's locale takes them.
+std::string MessageName(std::string_view name, Quotes quotes = Quotes::WhenNeeded);

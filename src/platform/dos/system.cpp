@@ -11,9 +11,9 @@
 #include "platform/dos/command_parsing.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/files.h"
-#include "platform/dos/host_errors.h"
 #include "platform/dos/interpreter.h"
 #include "platform/failure.h"
+#include "platform/host_errors.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/dos/files.h"
-#include "platform/dos/host_errors.h"
+#include "platform/host_errors.h"
 #include "support/small_disk.h"
 #include "system_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "platform/dos/host_text.h"
+#include "platform/host_text.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/dos/host_errors.h"
+#include "platform/host_errors.h"
 #include "platform/retry.h"
-#include "platform/terminal/tty.h"
 #include "platform/write_all.h"
 
 namespace {
@@ -80,7 +79,3 @@ bool SameHostFile(const std::string& one, const std::string& other) {
 }
 
 void WriteStandardError(std::string_view text) { (void)WriteAll(STDERR_FILENO, text); }
-
-std::string MessageName(std::string_view name, Quotes quotes) {
-    return ShellQuoted(name, LocaleIsUtf8() ? HighBytes::Utf8 : HighBytes::Escaped, quotes);
-}

@@ -1,12 +1,11 @@
-// Text that a command-line option names: a host file as the user typed its
-// path (not a DOS path on the drives), or a standard stream for "-".
+// Text in the host's own files, by the path as the user gave it (not a DOS
+// path on the drives), or a standard stream for "-": what --export and
+// --import name, and the options file.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include "platform/dos/quoted_names.h"
 
 // The whole of a file, or of standard input for "-", when it holds at most
 // `limit` bytes; of a longer one the first limit + 1, so that the caller
@@ -22,6 +21,3 @@ void WriteHostText(const std::string& path, std::string_view text);
 bool SameHostFile(const std::string& one, const std::string& other);
 // Best effort: a message that cannot be written has nowhere else to go.
 void WriteStandardError(std::string_view text);
-// A name as a message on standard error shows it: quoted (ShellQuoted), the
-// bytes from 128 up as the user's locale takes them.
-std::string MessageName(std::string_view name, Quotes quotes = Quotes::WhenNeeded);
