@@ -305,6 +305,21 @@ class Refusals(MenuFolder):
         done = self.run_menu("--import", "bad\x1b[31m.txt")
         self.assertEqual(done.stderr, b"menu: 'bad'$'\\033''[31m.txt':1: entry number 0 is outside 1 to 50\n")
 
+    def test_names_in_messages_show_bytes_from_128_as_the_locale_takes_them(self):
+        self.write("MENU.ZEL", hostile_menu())
+        name = "caf\u00e9.txt"
+        cases = [
+            ("C.UTF-8", b"menu: caf\xc3\xa9.txt: File not found\n"),
+            ("C", b"menu: 'caf'$'\\303\\251''.txt': File not found\n"),
+        ]
+        for locale, expected in cases:
+            with self.subTest(locale=locale):
+                environment = {key: value for key, value in os.environ.items() if not key.startswith("LC_")}
+                environment["LC_ALL"] = locale
+                done = subprocess.run([BINARY, "--import", name], cwd=self.dir, stdin=subprocess.DEVNULL,
+                                      stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=environment, timeout=20)
+                self.assertEqual((done.returncode, done.stderr), (1, expected))
+
     def test_a_closed_pipe_is_named(self):
         # With SIGPIPE ignored, as a caller may leave it, the write fails with EPIPE.
         self.write("MENU.ZEL", hostile_menu())
