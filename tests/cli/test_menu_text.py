@@ -366,10 +366,15 @@ class Refusals(MenuFolder):
 
     def test_text_file_that_cannot_be_read(self):
         self.write("MENU.ZEL", hostile_menu())
-        done = self.run_menu("--import", "missing.txt")
-        self.assertEqual(done.returncode, 1)
-        self.assertEqual(done.stderr, b"menu: missing.txt: File not found\n")
-        self.assertEqual(self.read(), hostile_menu())
+        os.symlink("loop", self.path("loop"))
+        cases = [("missing.txt", b"File not found"), ("MENU.ZEL/menu.txt", b"Path not found"),
+                 ("loop", b"Path/File access error")]
+        for name, why in cases:
+            with self.subTest(name=name):
+                done = self.run_menu("--import", name)
+                self.assertEqual(done.returncode, 1)
+                self.assertEqual(done.stderr, b"menu: " + name.encode() + b": " + why + b"\n")
+                self.assertEqual(self.read(), hostile_menu())
 
     def test_menu_that_cannot_be_written(self):
         self.write("MENU.ZEL", hostile_menu())
@@ -421,6 +426,13 @@ class Refusals(MenuFolder):
         done = self.run_menu("--export", "sub/MENU.ZEL")
         self.assertEqual(done.returncode, 0, done.stderr)
         self.assertEqual(self.read("sub/MENU.ZEL"), self.export_text())
+
+    def test_export_replaces_a_longer_file_whole(self):
+        self.write("MENU.ZEL", hostile_menu())
+        self.write("menu.txt", b"x" * 100000)
+        done = self.run_menu("--export", "menu.txt")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertEqual(self.read("menu.txt"), self.export_text())
 
     def test_export_to_a_folder_fails(self):
         self.write("MENU.ZEL", hostile_menu())
