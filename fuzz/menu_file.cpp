@@ -48,13 +48,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::ofstream menu(folder + "/MENU.ZEL", std::ios::binary | std::ios::trunc);
         menu.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     }
-    MapDrives({{'C', folder}});
     VirtualHost host;
     host.keyboard.quietLimitMs = 1000;
     host.keyboard.At(100, "\x1b");
-    host.Use();
+    host.UseForRun();
     try {
-        const int status = RunMenuProgram();
+        RunSetup setup;
+        setup.drives = {{'C', folder}};
+        const int status = RunMenuProgram(setup);
         if (status != 0 && status != 1) abort();
     } catch (const ScriptEnded&) {
         // A name that cleared the screen or moved the cursor is still a first screen.

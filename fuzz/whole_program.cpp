@@ -175,7 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // libFuzzer reads and writes its corpus by the paths it was given.
     static const std::filesystem::path fuzzerDirectory = std::filesystem::current_path();
     unsetenv("COMSPEC");
-    MapDrives({{'C', DriveRoot().string()}});
     EmptyDrive();
     Place("MENU.ZEL", menu);
     Place("ZELMENU1.ANS", picture);
@@ -187,9 +186,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     host.keyboard.quietLimitMs = 60 * 1000;
     host.terminal.AnswerCursorRequests(host.keyboard, 5, 1);
     ScriptKeys(host.keyboard, data + taken, size - taken);
-    host.Use();
+    host.UseForRun();
     try {
-        const int status = RunMenuProgram();
+        RunSetup setup;
+        setup.drives = {{'C', DriveRoot().string()}};
+        const int status = RunMenuProgram(setup);
         if (status != 0 && status != 1) std::abort();
     } catch (const ScriptEnded&) {
         // The keys ran out while the menu waited for more: an ordinary end here.

@@ -16,12 +16,8 @@
 #include "platform/dos/host_commands.h"
 #include "platform/dos/quoted_names.h"
 #include "platform/host_text.h"
-#include "platform/terminal/console_output.h"
-#include "platform/terminal/hand_over.h"
-#include "platform/terminal/mouse.h"
 #include "platform/terminal/real_terminal_program.h"
 #include "platform/write_all.h"
-#include "screen/list_options.h"
 
 namespace {
 
@@ -67,9 +63,10 @@ int main(int argc, char** argv) {
     if (commandLine.directory && !EnterDirectory(*commandLine.directory)) return 1;
     if (commandLine.action == MenuAction::ExportText) return ExportMenu(commandLine.file);
     if (commandLine.action == MenuAction::ImportText) return ImportMenu(commandLine.file);
-    AllowMouse(commandLine.mouse);
-    KeepCursorShown(commandLine.cursor);
-    TheListOptions = ListOptions{commandLine.jump, commandLine.blanker};
-    PauseAfterCommands(commandLine.pause);
-    return RunOnTerminal(RunMenuProgram, &TheTerminalCommands());
+    RunSetup setup;
+    setup.mouse = commandLine.mouse;
+    setup.cursor = commandLine.cursor;
+    setup.list = ListOptions{commandLine.jump, commandLine.blanker};
+    setup.pause = commandLine.pause;
+    return RunOnTerminal([&setup] { return RunMenuProgram(setup); }, &TheTerminalCommands());
 }

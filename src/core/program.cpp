@@ -9,33 +9,42 @@
 #include "core/start_up.h"
 #include "core/trap_handlers.h"
 #include "platform/dos/files.h"
+#include "platform/dos/system.h"
 #include "platform/failure.h"
+#include "platform/terminal/console_output.h"
+#include "platform/terminal/console_reset.h"
+#include "platform/terminal/hand_over.h"
+#include "platform/terminal/mouse.h"
 #include "render/ansi_write.h"
 #include "screen/list_view.h"
 #include "store/menu_store.h"
 
 namespace {
 
-// What a run leaves behind in the program's own modules (traps, shared values,
-// the list window's place, menu table, colour memory), so that one process can
-// run it again. The console and the DOS machine are not reset here: the caller
-// sets them up before the run (the mouse allowed or not, the drives mapped, the
-// current directory), and resetting them would undo that. Whoever runs the
-// program again resets them itself: the console before the run
-// (VirtualHost::Use), the DOS machine after it (ResetSystem).
-void ResetRun() {
+// Every module's state as a run starts, the caller's choices taken from the
+// setup: so one process can run the program again and again, and nothing of
+// one run shows in the next.
+void ResetRun(const RunSetup& setup) {
     ResetTrapRecord();
     ResetTrapHandling();
     Shared = {};
-    TheListWindow = {};
     ResetMenuStore();
     ResetSgrMemory();
+    TheListWindow = {};
+    TheListOptions = setup.list;
+    ResetConsole();
+    AllowMouse(setup.mouse);
+    KeepCursorShown(setup.cursor);
+    PauseAfterCommands(setup.pause);
+    ResetSystem();
+    if (!setup.drives.empty()) MapDrives(setup.drives);
+    if (!setup.startDirectory.empty()) ChangeDirectory(setup.startDirectory);
 }
 
 }  // namespace
 
-int RunMenuProgram() {
-    ResetRun();
+int RunMenuProgram(const RunSetup& setup) {
+    ResetRun(setup);
     ProgramWork work = StartUp;
     try {
         for (;;) {

@@ -47,7 +47,6 @@ protected:
         fs::current_path(home_);
         for (const fs::path& path : immutable_) SetImmutable(path, false);
         ResetSystem();
-        TheListOptions = {};
         std::error_code ignored;
         fs::remove_all(root_, ignored);
     }
@@ -81,20 +80,20 @@ protected:
     // Runs the whole program in C:\<start>. True when it ended by itself (the
     // status is then in `status`); false when the script ran out first.
     bool Run(const std::string& start = "MENU") {
-        std::vector<DriveMapping> drives{{'C', root_.string()}};
+        RunSetup setup;
+        setup.mouse = !noMouse;
+        setup.cursor = cursor;
+        setup.list = ListOptions{jump, !noBlanker};
+        setup.pause = pause;
+        setup.drives = {{'C', root_.string()}};
+        setup.startDirectory = "C:\\" + start;
         if (withDriveD) {
             fs::create_directories(root_ / "DRIVE_D");
-            drives.push_back({'D', (root_ / "DRIVE_D").string()});
+            setup.drives.push_back({'D', (root_ / "DRIVE_D").string()});
         }
-        MapDrives(drives);
-        ChangeDirectory("C:\\" + start);
-        host_->Use();
-        AllowMouse(!noMouse);
-        KeepCursorShown(cursor);
-        TheListOptions = ListOptions{jump, !noBlanker};
-        PauseAfterCommands(pause);
+        host_->UseForRun();
         try {
-            status = RunMenuProgram();
+            status = RunMenuProgram(setup);
             return true;
         } catch (const ScriptEnded&) {
             return false;

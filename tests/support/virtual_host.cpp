@@ -157,9 +157,11 @@ VirtualHost::VirtualHost(double startSecondsSinceMidnight) : clock(startSecondsS
 }
 
 void VirtualHost::Use() {
-    UseHost(Host{&terminal, &keyboard, &clock, &commands});
+    UseForRun();
     ResetConsole();
 }
+
+void VirtualHost::UseForRun() { UseHost(Host{&terminal, &keyboard, &clock, &commands}); }
 
 void VirtualHost::ResizeAt(int64_t atMs, TerminalSize to) {
     terminal.SizeFrom(clock, atMs, to);

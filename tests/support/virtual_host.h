@@ -8,8 +8,8 @@
 //     VirtualHost host(86399.0);            // the time of day at the start
 //     host.keyboard.At(0, "\x1b[B");        // Down at once
 //     host.keyboard.After(500, "\r");       // Enter half a virtual second later
-//     host.Use();                           // this host, and a fresh console
-//     try { RunMenuProgram(); } catch (const ScriptEnded&) {}
+//     host.UseForRun();                     // this host for the program's run
+//     try { RunMenuProgram(RunSetup{}); } catch (const ScriptEnded&) {}
 //     // host.terminal.written holds every byte the program sent;
 //     // TheScreen() holds what the screen shows.
 //
@@ -188,8 +188,12 @@ struct VirtualHost {
     CapturingTerminal terminal;
     RecordingCommands commands;
     // Makes this the console's host (UseHost) and starts the console afresh
-    // (ResetConsole). The host must outlive its use.
+    // (ResetConsole), for tests of the console without the program. The host
+    // must outlive its use.
     void Use();
+    // Makes this the console's host alone, for a run of the program, which
+    // starts the console afresh itself.
+    void UseForRun();
     // The terminal takes another size at atMs, and the program's waits wake
     // then, as SIGWINCH wakes them: the wait for keys by an arrival of no
     // bytes, a sleep on the clock alone by a wake-up.

@@ -17,6 +17,7 @@ constexpr int MAX_LINKS_FOLLOWED = 40;
 struct Drive {
     std::string root;
     std::vector<std::string> directory;  // names below the root
+    bool operator==(const Drive&) const = default;
 };
 
 // A host path's names: only / separates them, and a name may hold a backslash.
@@ -73,6 +74,7 @@ const std::vector<std::string>& StartDirectory() {
 struct DriveTable {
     std::map<char, Drive> drives = {{'C', Drive{"/", StartDirectory()}}};
     char current = 'C';
+    bool operator==(const DriveTable&) const = default;
 };
 
 DriveTable& Table() {
@@ -134,6 +136,10 @@ void FollowWithHost(DriveTable& table) {
 
 void ResetDrives() {
     DriveTable& table = Table();
+    // The host is moved back only when the table has moved it: the directory
+    // the program was started in may be one that cannot be entered again by
+    // its name (removed meanwhile, or below a folder that may not be searched).
+    if (table == DriveTable{}) return;
     table = {};
     FollowWithHost(table);
 }

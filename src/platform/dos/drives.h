@@ -15,7 +15,8 @@ struct DriveMapping {
 };
 
 // The drive table as the program starts: C: on the host's "/", current, with
-// the host's working directory at start as its current directory.
+// the host's working directory at start as its current directory; the host's
+// working directory goes back there once the drives have moved it.
 void ResetDrives();
 // Makes a host directory, as the user typed it, the one the program starts
 // in: called before the drives are first looked at. The errno of a failing

@@ -27,7 +27,7 @@ void LeaveTerminal(Terminal& terminal) {
 
 }  // namespace
 
-int RunOnTerminal(int (*program)(), CommandHost* commands) {
+int RunOnTerminal(const std::function<int()>& program, CommandHost* commands) {
     if (!StandardStreamsAreTerminal()) {
         std::fputs(NOT_A_TERMINAL, stderr);
         return 1;

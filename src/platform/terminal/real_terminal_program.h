@@ -1,6 +1,8 @@
 // The program on the real terminal: what main() calls.
 #pragma once
 
+#include <functional>
+
 #include "platform/host.h"
 
 // Without a terminal on standard input and output: one line on standard error,
@@ -10,4 +12,4 @@
 // sent, the terminal's cursor is left where the console's cursor is (so the
 // shell prompt follows the program's last words) and the terminal is put back
 // as it was found. Returns the program's status.
-int RunOnTerminal(int (*program)(), CommandHost* commands);
+int RunOnTerminal(const std::function<int()>& program, CommandHost* commands);
