@@ -35,6 +35,12 @@ private:
     void (*oldHandler_)(int) = nullptr;
 };
 
+bool ScreenShows(const std::string& text) {
+    for (int row = 1; row <= 25; ++row)
+        if (RowText(row).find(text) != std::string::npos) return true;
+    return false;
+}
+
 TEST_F(FailureTrapTest, ASaveThatFailsEndsWithTheFatalMessage) {
     // Record 1 cut after 200 bytes: its save needs room the file may not take.
     const std::string menu = MenuFile({{"Short", "true", "C:\\"}}).substr(0, 200);
@@ -78,14 +84,48 @@ TEST_F(FailureTrapTest, CdDatThatCannotBeRewrittenAndHoldsNothingEndsWithTheUntr
     MakeImmutable(Dir() / "CD.DAT");
     ASSERT_TRUE(Run());
     EXPECT_EQ(status, 1);
-    bool reported = false;
-    for (int row = 1; row <= 25; ++row)
-        reported = reported || RowText(row).find("The program has ended after a failure: Permission denied") !=
-                                   std::string::npos;
-    EXPECT_TRUE(reported) << "the report names the failure";
+    EXPECT_TRUE(ScreenShows("The program has ended after a failure: Permission denied"))
+        << "the report names the failure";
     EXPECT_FALSE(fs::exists(Dir() / "MENU.ZEL"));
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(RowText(row).find("Fatal error"), std::string::npos);
+    EXPECT_FALSE(ScreenShows("Fatal error"));
     EXPECT_EQ(OpenFileKind(), OpenFile::None) << "CD.DAT, open when the reading failed, is closed at the end";
+}
+
+// One process runs the program again and again: what a run's end left of the
+// traps does not reach the next run.
+TEST_F(FailureTrapTest, ARunStartsWithNoTrapArmedAfterOneThatEndedUnderTheGeneralTrap) {
+    EmptyPicture();
+    Type({keys::Esc});
+    ASSERT_TRUE(Run());
+    ASSERT_EQ(status, 0);
+    // A failure before the first trap is armed: the untrapped report, not the fatal message.
+    WriteFile(Dir() / "CD.DAT", "");
+    MakeImmutable(Dir() / "CD.DAT");
+    NewHost(TEN_O_CLOCK);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(status, 1);
+    EXPECT_TRUE(ScreenShows("The program has ended after a failure: Permission denied"));
+    EXPECT_FALSE(ScreenShows("Fatal error"));
+}
+
+TEST_F(FailureTrapTest, ARunStartsWithTheFailureStateClearAfterOneThatEndedInTheFatalMessage) {
+    const std::string menu = MenuFile({{"Short", "true", "C:\\"}}).substr(0, 200);
+    WriteFile(Dir() / "MENU.ZEL", menu);
+    EmptyPicture();
+    Type({keys::CtrlEnter, keys::Esc});
+    {
+        const NoRoomPast limit(menu.size());
+        ASSERT_TRUE(Run());
+    }
+    ASSERT_EQ(status, 1);
+    // A run failure is trapped as ever: the message, and the menu goes on.
+    WriteMenu({{"Gone", "true", "C:\\GONE"}});
+    NewHost(TEN_O_CLOCK);
+    Type({keys::Enter});
+    Keys().After(3000, keys::Esc);
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(Host().terminal.written.find("Couldn't Find or couldn't Execute that menu option."), std::string::npos);
 }
 
 TEST_F(FailureTrapTest, MissingStartDirectoryOfAnEntryKeepsTheProgramRunning) {

@@ -18,6 +18,21 @@ TEST(StartDrives, DriveCIsTheHostRootAndHoldsTheWorkingDirectory) {
     EXPECT_FALSE(DriveMapped('D'));
 }
 
+TEST(StartDrives, AResetMovesTheHostBackOnlyWhereTheDrivesMovedIt) {
+    // The directory the program started in may not be entered again by its
+    // name (removed meanwhile): drives that never moved leave the host alone.
+    ResetDrives();
+    const std::filesystem::path start = std::filesystem::current_path();
+    const std::filesystem::path elsewhere = std::filesystem::canonical(MakeTemporaryFolder("menu-drives-"));
+    std::filesystem::current_path(elsewhere);
+    ResetDrives();
+    EXPECT_EQ(std::filesystem::current_path(), elsewhere);
+    MapDrives({{'C', elsewhere.string()}});
+    ResetDrives();
+    EXPECT_EQ(std::filesystem::current_path(), start);
+    std::filesystem::remove_all(elsewhere);
+}
+
 // DOS upper-cases the 26 letters alone; the code page's accented letters stay.
 TEST(DosLetters, UpperCaseChangesOnlyTheLettersAToZ) {
     const struct {
