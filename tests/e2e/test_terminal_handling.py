@@ -194,12 +194,27 @@ class TerminalHandling(MenuTest):
                 self.assert_terminal_as_found(term)
                 term.close()
 
-    def test_stop_and_continue_under_a_job_control_shell(self):
+    def job_control_shell(self):
+        """`sh -i` in the pane, and a test for its prompt under the cursor."""
         term = self.start(["sh", "-i"], env={"PS1": "$ "}, extended_keys=True)
 
         def at_prompt(screen):
             row, _, _ = term.cursor()
             return screen.lines()[row - 1].startswith("$")
+
+        return term, at_prompt
+
+    def menu_under_job_control_shell(self):
+        """The menu started from `sh -i`, its list shown."""
+        term, at_prompt = self.job_control_shell()
+        term.wait_for(at_prompt, what="the shell's prompt")
+        term.literal(shlex.quote(self.menu))
+        term.keys("Enter")
+        term.wait_for(menu_ready)
+        return term, at_prompt
+
+    def test_stop_and_continue_under_a_job_control_shell(self):
+        term, at_prompt = self.job_control_shell()
 
         def run(line, done):
             """A shell command line that ends by making the file `done`."""
@@ -242,16 +257,7 @@ class TerminalHandling(MenuTest):
         # again and reads from it, and the menu comes back when it ends.
         here = self.dos_path(self.dir)
         self.write_menu([("Reader", "echo $$ > p.new; mv p.new p; read line; echo got:$line > got.txt", here)])
-        term = self.start(["sh", "-i"], env={"PS1": "$ "}, extended_keys=True)
-
-        def at_prompt(screen):
-            row, _, _ = term.cursor()
-            return screen.lines()[row - 1].startswith("$")
-
-        term.wait_for(at_prompt, what="the shell's prompt")
-        term.literal(shlex.quote(self.menu))
-        term.keys("Enter")
-        term.wait_for(menu_ready)
+        term, at_prompt = self.menu_under_job_control_shell()
         menu = term.command_pid(parent=term.command_pid())
         term.keys("Enter")
         self.assertTrue(poll(lambda: os.path.exists(os.path.join(self.dir, "p")), 10), "the command did not start")
@@ -284,16 +290,7 @@ class TerminalHandling(MenuTest):
         # region; continued, the command has rows 1 to 24 again.
         here = self.dos_path(self.dir)
         self.write_menu([("Session", "", here)])
-        term = self.start(["sh", "-i"], env={"PS1": "$ "}, extended_keys=True)
-
-        def at_prompt(screen):
-            row, _, _ = term.cursor()
-            return screen.lines()[row - 1].startswith("$")
-
-        term.wait_for(at_prompt, what="the shell's prompt")
-        term.literal(shlex.quote(self.menu))
-        term.keys("Enter")
-        term.wait_for(menu_ready)
+        term, at_prompt = self.menu_under_job_control_shell()
         term.keys("Enter")
         term.wait_for(lambda s: any(line == here + ">" for line in s.lines()), what="the session's prompt")
         term.literal("touch started; read line; stty size > size.new; mv size.new size.txt")

@@ -304,7 +304,7 @@ protected:
 TEST_F(ReadOnlyFileSystem, AWriteFailsWithTheFileSystemsOwnReason) {
     ASSERT_EQ(small_disk::Mount(disk, 64), "") << "a tmpfs of its own is needed for this test";
     WriteFile(disk + "/MENU.ZEL", std::string(480, 'r'));
-    ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0) << std::strerror(errno);
+    ASSERT_EQ(small_disk::MakeReadOnly(disk), "");
     OpenRecordFile("DISK\\MENU.ZEL", 240);
     ReadRecord(2);
     EXPECT_EQ(RecordField(0, 240), std::string(240, 'r'));
